@@ -1,0 +1,69 @@
+#include "editor/editor_request.hpp"
+
+#include <charconv>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+namespace tessvane::editor {
+
+std::string serialize_editor_request(const EditorRequest& r) {
+  nlohmann::ordered_json json = nlohmann::ordered_json::object();
+  auto text = [&](const char* name, const std::optional<std::string>& value) {
+    if (value) json[name] = *value;
+  };
+  text("path", r.path);
+  text("project", r.project);
+  text("branch", r.branch);
+  text("hint", r.hint);
+  if (r.artifact) json["artifact"] = *r.artifact;
+  text("src", r.src);
+  text("title", r.title);
+  return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+std::optional<std::int64_t> parse_signed_decimal(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  for (const char c : text)
+    if (c < '0' || c > '9') return std::nullopt;
+  // Parsed with its sign so that the smallest value, whose magnitude has no positive
+  // counterpart, still reads.
+  const std::string signed_text = (negative ? "-" : "") + std::string(text);
+  std::int64_t value = 0;
+  const auto [end, error] =
+      std::from_chars(signed_text.data(), signed_text.data() + signed_text.size(), value);
+  if (error != std::errc() || end != signed_text.data() + signed_text.size()) return std::nullopt;
+  return value;
+}
+
+EditorRequest editor_request_from_query(const platform::url::Url& url) {
+  EditorRequest request;
+  if (!url.query) return request;
+  for (auto& [name, value] : platform::url::parse_form_urlencoded(*url.query)) {
+    if (name == "src") request.src = std::move(value);
+    else if (name == "path") request.path = std::move(value);
+    else if (name == "hint") request.hint = std::move(value);
+    else if (name == "title") request.title = std::move(value);
+    else if (name == "branch") request.branch = std::move(value);
+    else if (name == "project") request.project = std::move(value);
+    else if (name == "artifact") request.artifact = parse_signed_decimal(value);
+  }
+  return request;
+}
+
+void store_pending_request(EditorPending& pending, EditorRequest request) {
+  std::lock_guard guard(pending.lock);
+  pending.request = std::move(request);
+}
+
+std::optional<EditorRequest> take_pending_request(EditorPending& pending) {
+  std::lock_guard guard(pending.lock);
+  return std::exchange(pending.request, std::nullopt);
+}
+
+}  // namespace tessvane::editor

@@ -1,0 +1,19 @@
+#pragma once
+#include <cstddef>
+#include <expected>
+#include <string>
+
+namespace tessvane::editor {
+
+// The editor opens no file larger than this.
+inline constexpr std::size_t editor_size_cap = 8 * 1024 * 1024;
+
+// A file's content as text. Refused with an error text when the file cannot be
+// read, is over the cap, looks binary (a NUL among its first 8,000 bytes) or is not
+// valid UTF-8.
+std::expected<std::string, std::string> read_file_blocking(const std::string& path);
+
+// The `read_file` answer: one JSON string.
+std::string read_file_response(const std::string& content);
+
+}  // namespace tessvane::editor

@@ -1,0 +1,129 @@
+#include "editor/file_write.hpp"
+
+#include "platform/io_error.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+
+namespace tessvane::editor {
+namespace {
+
+constexpr int max_link_hops = 40;
+
+std::string folder_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// Follows symbolic links at the last component, so that the replacement is made
+// beside the file that is really written (and the link itself stays a link).
+std::string resolve_links(std::string path) {
+  for (int hop = 0; hop < max_link_hops; ++hop) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    std::string target(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n < 0 || static_cast<std::size_t>(n) >= target.size()) return path;
+    target.resize(static_cast<std::size_t>(n));
+    if (target.starts_with('/') || path.find('/') == std::string::npos) {
+      path = std::move(target);
+    } else {
+      path = folder_of(path) + "/" + target;
+    }
+  }
+  return path;
+}
+
+int write_all(int fd, const std::string& content) {
+  std::size_t done = 0;
+  while (done < content.size()) {
+    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+std::expected<void, std::string> write_in_place(const std::string& path, const std::string& content) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return std::unexpected(platform::io_error_text(errno));
+  int error = write_all(fd, content);
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) return std::unexpected(platform::io_error_text(error));
+  return {};
+}
+
+// Creates a new, empty file beside `target` with the default permissions of a new
+// file (the process's umask applies); -1 when the folder does not allow it.
+int create_temporary(const std::string& target, std::string& name) {
+  static std::atomic<unsigned> counter{0};
+  const std::size_t slash = target.rfind('/');
+  const std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1).substr(0, 100);
+  const std::string prefix = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "." + base;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, ".tessvane-%d-%u-%llx", static_cast<int>(::getpid()), counter++,
+                  static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    name = prefix + suffix;
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Gives the temporary file the old file's permission bits and owner, so that the
+// replacement is the same file to everyone but for its content.
+bool take_identity(int fd, const struct stat& old) {
+  struct stat now {};
+  if (::fstat(fd, &now) != 0) return false;
+  if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+    return false;
+  return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+}  // namespace
+
+std::expected<void, std::string> write_file_blocking(const std::string& path, const std::string& content) {
+  const std::string target = resolve_links(path);
+  struct stat old {};
+  const bool exists = ::lstat(target.c_str(), &old) == 0;
+  if (!exists && errno != ENOENT) return write_in_place(path, content);
+  // A replacement would break a hard link, lose a special file's nature or
+  // override a file the user made read-only; those are written in place as before.
+  if (exists && (!S_ISREG(old.st_mode) || old.st_nlink > 1 ||
+                 ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0))
+    return write_in_place(path, content);
+
+  std::string temporary;
+  const int fd = create_temporary(target, temporary);
+  if (fd < 0) return write_in_place(path, content);
+  if (exists && !take_identity(fd, old)) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return write_in_place(path, content);
+  }
+
+  int error = write_all(fd, content);
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temporary.c_str());
+    return std::unexpected(platform::io_error_text(error));
+  }
+  return {};
+}
+
+std::string write_file_response() { return "null"; }
+
+}  // namespace tessvane::editor

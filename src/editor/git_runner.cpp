@@ -1,0 +1,22 @@
+#include "editor/git_runner.hpp"
+
+#include "platform/io_error.hpp"
+#include "platform/process.hpp"
+#include "platform/text.hpp"
+
+namespace tessvane::editor {
+
+std::expected<std::string, std::string> run_git(const std::string& folder,
+                                                const std::vector<std::string>& arguments) {
+  // The folder is always passed, the empty one included, so that git never runs in
+  // the application's own current folder by accident.
+  auto run = platform::run_process("git", arguments, folder);
+  if (!run) return std::unexpected("git: " + platform::io_error_text(run.error()));
+  if (!run->success()) {
+    const std::string message = platform::utf8_lossy(run->standard_error);
+    return std::unexpected(std::string(platform::trim_unicode(message)));
+  }
+  return platform::utf8_lossy(run->standard_output);
+}
+
+}  // namespace tessvane::editor

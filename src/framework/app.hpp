@@ -1,0 +1,55 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/state_map.hpp"
+#include "framework/status.hpp"
+#include "framework/window.hpp"
+
+namespace tessvane::framework {
+
+// Regular: the application shows in the task bar and its menu; accessory: it does
+// not while none of its windows is visible.
+enum class ActivationPolicy { Regular, Accessory };
+
+class Opener {
+ public:
+  virtual ~Opener() = default;
+  // Opens a URL with the system's default handler for its scheme.
+  virtual Status open_url(const std::string& url) = 0;
+  // Shows a file selected in its folder in the file manager.
+  virtual Status reveal(const std::filesystem::path& file) = 0;
+};
+
+// The running application as hooks and handlers see it. Safe from any thread.
+class App {
+ public:
+  virtual ~App() = default;
+
+  virtual Status build_window(WindowOptions options) = 0;
+  virtual std::shared_ptr<Window> window(const std::string& label) = 0;
+  // The window set: every webview window, in no defined order.
+  virtual std::vector<std::shared_ptr<Window>> windows() = 0;
+
+  // Emits an event with a JSON payload to every listener of every page.
+  virtual Status emit(const std::string& event, const std::string& payload_json) = 0;
+  virtual Status run_on_main_thread(std::function<void()> task) = 0;
+  virtual Status set_activation_policy(ActivationPolicy policy) = 0;
+  virtual ActivationPolicy activation_policy() = 0;
+  virtual void exit(int code) = 0;
+
+  // The user's Downloads folder.
+  virtual Result<std::filesystem::path> download_dir() = 0;
+  virtual Opener& opener() = 0;
+
+  virtual const StateMap& states() const = 0;
+  template <class T>
+  T& state() const {
+    return states().get<T>();
+  }
+};
+
+}  // namespace tessvane::framework

@@ -1,0 +1,155 @@
+// The bridge object of every page. Calls travel as DOM events carrying JSON text to
+// the relay in the framework's own script world, which alone can reach the native
+// side; answers come back the same way.
+(function () {
+  "use strict";
+  if (window.__TESSVANE__) return;
+
+  const INVOKE_EVENT = "__tessvane_invoke";
+  const ANSWER_EVENT = "__tessvane_answer";
+  const pending = new Map();
+  let nextCallId = 1;
+
+  function toBase64(bytes) {
+    let binary = "";
+    const chunk = 0x8000;
+    for (let i = 0; i < bytes.length; i += chunk)
+      binary += String.fromCharCode.apply(null, bytes.subarray(i, i + chunk));
+    return btoa(binary);
+  }
+
+  function asBytes(args) {
+    if (args instanceof ArrayBuffer) return new Uint8Array(args);
+    if (ArrayBuffer.isView(args)) return new Uint8Array(args.buffer, args.byteOffset, args.byteLength);
+    return null;
+  }
+
+  document.addEventListener(ANSWER_EVENT, (event) => {
+    let answer;
+    try {
+      answer = JSON.parse(event.detail);
+    } catch (_) {
+      return;
+    }
+    const call = pending.get(answer.id);
+    if (!call) return;
+    pending.delete(answer.id);
+    const outcome = answer.answer;
+    if (outcome && outcome.ok === true) call.resolve(outcome.value);
+    else call.reject(outcome ? outcome.error : "no answer");
+  });
+
+  // Calls a command; resolves with its answer as a JS value or rejects with the
+  // rejection value itself (an error text for the program's own commands).
+  function invoke(cmd, args) {
+    return new Promise((resolve, reject) => {
+      const id = nextCallId++;
+      const message = { id, cmd: String(cmd) };
+      const bytes = asBytes(args);
+      if (bytes) message.bytes = toBase64(bytes);
+      else message.payload = args === undefined ? {} : args;
+      let detail;
+      try {
+        detail = JSON.stringify(message);
+      } catch (error) {
+        reject(String(error));
+        return;
+      }
+      pending.set(id, { resolve, reject });
+      document.dispatchEvent(new CustomEvent(INVOKE_EVENT, { detail }));
+    });
+  }
+
+  const callbacks = new Map();
+  let nextCallbackId = 1;
+  // Keeps a function under a number, for APIs that pass callbacks by id.
+  function transformCallback(callback, once) {
+    const id = nextCallbackId++;
+    callbacks.set(id, (value) => {
+      if (once) callbacks.delete(id);
+      return callback && callback(value);
+    });
+    return id;
+  }
+
+  const listeners = new Map();
+  let nextListenerId = 1;
+
+  function unlisten(event, eventId) {
+    listeners.delete(eventId);
+    return invoke("plugin:event|unlisten", { event, eventId });
+  }
+
+  // Subscribes to an event; resolves with the function that ends the subscription.
+  // The handler receives { event, id, payload }.
+  async function listen(event, handler) {
+    const id = nextListenerId++;
+    listeners.set(id, { event, handler });
+    try {
+      await invoke("plugin:event|listen", { event, handler: id });
+    } catch (error) {
+      listeners.delete(id);
+      throw error;
+    }
+    return () => unlisten(event, id);
+  }
+
+  async function once(event, handler) {
+    const stop = await listen(event, (message) => {
+      stop();
+      handler(message);
+    });
+    return stop;
+  }
+
+  function emit(event, payload) {
+    return invoke("plugin:event|emit", { event, payload });
+  }
+
+  // The native side calls this to deliver an emitted event to this page's listeners.
+  function dispatch(event, payload) {
+    for (const [id, listener] of Array.from(listeners)) {
+      if (listener.event !== event) continue;
+      try {
+        listener.handler({ event, id, payload });
+      } catch (error) {
+        console.error(error);
+      }
+    }
+  }
+  Object.defineProperty(window, "__TESSVANE_EVENT__", { value: dispatch });
+
+  const plugin = (module, command, args) => invoke("plugin:" + module + "|" + command, args);
+
+  window.__TESSVANE__ = {
+    core: { invoke, transformCallback },
+    event: { listen, unlisten, once, emit },
+    app: {
+      getName: () => plugin("app", "name"),
+      getVersion: () => plugin("app", "version"),
+      getIdentifier: () => plugin("app", "identifier"),
+    },
+    path: {
+      join: (...paths) => plugin("path", "join", { paths }),
+      dirname: (path) => plugin("path", "dirname", { path }),
+      basename: (path, ext) => plugin("path", "basename", { path, ext }),
+      extname: (path) => plugin("path", "extname", { path }),
+      isAbsolute: (path) => plugin("path", "is_absolute", { path }),
+      normalize: (path) => plugin("path", "normalize", { path }),
+      resolve: (...paths) => plugin("path", "resolve", { paths }),
+    },
+    window: {
+      getAllWindows: () => plugin("window", "get_all_windows"),
+      title: (label) => plugin("window", "title", { label }),
+      isFocused: (label) => plugin("window", "is_focused", { label }),
+      isVisible: (label) => plugin("window", "is_visible", { label }),
+      innerSize: (label) => plugin("window", "inner_size", { label }),
+      scaleFactor: (label) => plugin("window", "scale_factor", { label }),
+    },
+    webview: {
+      getAllWebviews: () => plugin("webview", "get_all_webviews"),
+      webviewSize: (label) => plugin("webview", "webview_size", { label }),
+      webviewPosition: (label) => plugin("webview", "webview_position", { label }),
+    },
+  };
+})();

@@ -1,0 +1,112 @@
+#pragma once
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/app.hpp"
+#include "framework/builder.hpp"
+
+namespace tessvane::framework::fake {
+
+// An in-memory application for unit tests: records what was asked of it and lets a
+// test decide what queries answer and fire events.
+class FakeWindow : public Window {
+ public:
+  explicit FakeWindow(WindowOptions options) : options_(std::move(options)) {}
+
+  std::string label() const override { return options_.label; }
+  Status show() override;
+  Status hide() override;
+  Status set_focus() override;
+  Result<bool> is_focused() override;
+  Result<bool> is_visible() override;
+  Status navigate(const std::string& url) override;
+  Status eval(const std::string& script) override;
+
+  const WindowOptions& options() const { return options_; }
+  std::vector<std::string> calls() const;  // "show", "hide", "focus", "navigate <url>", "eval <js>"
+
+  bool visible = false;
+  bool focused = false;
+  bool fail_queries = false;
+
+ private:
+  WindowOptions options_;
+  mutable std::mutex mutex_;
+  std::vector<std::string> calls_;
+};
+
+class FakeOpener : public Opener {
+ public:
+  Status open_url(const std::string& url) override;
+  Status reveal(const std::filesystem::path& file) override;
+  std::vector<std::string> opened, revealed;
+};
+
+class FakeApp : public App {
+ public:
+  explicit FakeApp(StateMap states = {}) : states_(std::move(states)) {}
+
+  Status build_window(WindowOptions options) override;
+  std::shared_ptr<Window> window(const std::string& label) override;
+  std::vector<std::shared_ptr<Window>> windows() override;
+  Status emit(const std::string& event, const std::string& payload_json) override;
+  Status run_on_main_thread(std::function<void()> task) override;
+  Status set_activation_policy(ActivationPolicy policy) override;
+  ActivationPolicy activation_policy() override { return policy_; }
+  void exit(int code) override { exit_code = code; }
+  Result<std::filesystem::path> download_dir() override;
+  Opener& opener() override { return opener_; }
+  const StateMap& states() const override { return states_; }
+
+  std::shared_ptr<FakeWindow> fake_window(const std::string& label);
+  // Runs the tasks posted to the "main thread" so far.
+  void run_posted();
+
+  std::optional<std::string> fail_next_build;
+  std::optional<std::filesystem::path> downloads;
+  std::vector<std::pair<std::string, std::string>> emitted;
+  std::vector<ActivationPolicy> policies;
+  std::optional<int> exit_code;
+  FakeOpener opener_;
+
+ private:
+  StateMap states_;
+  ActivationPolicy policy_ = ActivationPolicy::Regular;
+  std::mutex mutex_;
+  std::map<std::string, std::shared_ptr<FakeWindow>> windows_;
+  std::vector<std::function<void()>> posted_;
+};
+
+// Records one answer; `wait` blocks until the call is answered.
+class FakeResponder : public Responder {
+ public:
+  void resolve(std::string json) override;
+  void reject(std::string json) override;
+  struct Answer {
+    bool resolved;
+    std::string json;
+  };
+  Answer wait();
+  std::optional<Answer> answer() const;
+  int answers() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable done_;
+  std::optional<Answer> answer_;
+  int count_ = 0;
+};
+
+InvokeCall make_call(std::string command, nlohmann::json payload, std::string window = "main");
+
+// A backend that builds nothing: it keeps the definition and context it was given.
+struct RecordingBackend {
+  std::shared_ptr<std::optional<AppDefinition>> definition = std::make_shared<std::optional<AppDefinition>>();
+  BackendFactory factory();
+};
+
+}  // namespace tessvane::framework::fake

@@ -1,0 +1,263 @@
+#include "framework/gtk/app.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "framework/gtk/asset_scheme.hpp"
+#include "framework/gtk/command_line.hpp"
+#include "framework/gtk/events.hpp"
+#include "framework/gtk/main_thread.hpp"
+#include "framework/gtk/webview_window.hpp"
+#include "framework/gtk/window_icon.hpp"
+
+namespace tessvane::framework::gtk {
+namespace {
+
+constexpr const char* automation_option = "automation";
+
+}  // namespace
+
+GtkApp::GtkApp(AppDefinition definition, Context context)
+    : definition_(std::move(definition)), context_(std::move(context)) {}
+
+GtkApp::~GtkApp() = default;
+
+Result<std::unique_ptr<GtkApp>> GtkApp::create(AppDefinition definition, Context context) {
+  if (!g_application_id_is_valid(context.configuration.identifier.c_str()))
+    return fail("invalid application identifier: " + context.configuration.identifier);
+  claim_main_thread();
+  return std::unique_ptr<GtkApp>(new GtkApp(std::move(definition), std::move(context)));
+}
+
+int GtkApp::run(RunEventHandler handler) {
+  handler_ = std::move(handler);
+  auto arguments = process_arguments();
+  automation_ = std::find(arguments.begin() + 1, arguments.end(), "--" + std::string(automation_option)) !=
+                arguments.end();
+
+  application_ = adopt(gtk_application_new(context_.configuration.identifier.c_str(), G_APPLICATION_HANDLES_OPEN));
+  auto* application = G_APPLICATION(application_.get());
+  g_application_add_main_option(application, automation_option, 0, G_OPTION_FLAG_NONE, G_OPTION_ARG_NONE,
+                                "Accept WebDriver automation", nullptr);
+  g_signal_connect(application, "startup", G_CALLBACK(on_startup), this);
+  g_signal_connect(application, "activate", G_CALLBACK(on_activate), this);
+  g_signal_connect(application, "open", G_CALLBACK(on_open), this);
+
+  std::vector<char*> argv;
+  for (auto& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  set_loop_running(true);
+  const int status = g_application_run(application, static_cast<int>(arguments.size()), argv.data());
+  set_loop_running(false);
+  if (ready_) deliver(RunEvent{RunEvent::Kind::Exit});
+
+  std::map<std::string, std::shared_ptr<WebviewWindow>> closing;
+  {
+    std::lock_guard lock(windows_mutex_);
+    closing.swap(windows_);
+  }
+  for (auto& [label, window] : closing) window->destroy();
+  downloads_.reset();
+  return exit_code_.value_or(status);
+}
+
+void GtkApp::start_up() {
+  web_context_ = adopt(webkit_web_context_new());
+  register_asset_scheme(web_context_.get(), context_.assets);
+  downloads_ = std::make_unique<Downloads>(*this, web_context_.get());
+  set_default_window_icon(context_.default_window_icon);
+  if (automation_) {
+    webkit_web_context_set_automation_allowed(web_context_.get(), TRUE);
+    g_signal_connect(web_context_.get(), "automation-started", G_CALLBACK(on_automation_started), this);
+  }
+  // The application lives on without windows (its menu-bar presence does); it ends
+  // only through exit.
+  g_application_hold(G_APPLICATION(application_.get()));
+}
+
+void GtkApp::become_ready() {
+  if (ready_ || exiting_) return;
+  ready_ = true;
+  if (definition_.setup) {
+    if (auto status = definition_.setup(*this); !status) {
+      std::fprintf(stderr, "error while running the setup hook: %s\n", status.error().c_str());
+      ready_ = false;
+      request_exit(1);
+      return;
+    }
+  }
+  deliver(RunEvent{RunEvent::Kind::Ready});
+}
+
+void GtkApp::deliver_opened(GFile** files, int count) {
+  RunEvent event{RunEvent::Kind::Opened};
+  for (int i = 0; i < count; ++i) {
+    GTextPtr uri = GTextPtr::adopt(g_file_get_uri(files[i]));
+    if (uri) event.urls.emplace_back(uri.get());
+  }
+  if (!event.urls.empty()) deliver(event);
+}
+
+void GtkApp::deliver(const RunEvent& event) {
+  if (handler_) handler_(*this, event);
+}
+
+void GtkApp::request_exit(int code) {
+  if (exiting_) return;
+  exiting_ = true;
+  exit_code_ = code;
+  if (ready_) deliver(RunEvent{RunEvent::Kind::ExitRequested});
+  if (application_) g_application_quit(G_APPLICATION(application_.get()));
+}
+
+void GtkApp::exit(int code) {
+  if (on_main_thread()) {
+    request_exit(code);
+    return;
+  }
+  post_to_main([this, code] { request_exit(code); });
+}
+
+Status GtkApp::build_window(WindowOptions options) {
+  return call_on_main(std::function<Status()>([this, options = std::move(options)]() mutable -> Status {
+    auto built = build_webview_window(std::move(options));
+    if (!built) return fail(built.error());
+    return {};
+  }));
+}
+
+Result<std::shared_ptr<WebviewWindow>> GtkApp::build_webview_window(WindowOptions options) {
+  if (!web_context_) return fail("the application is not running");
+  const std::string label = options.label;
+  {
+    std::lock_guard lock(windows_mutex_);
+    if (windows_.contains(label)) return fail("a webview with label `" + label + "` already exists");
+  }
+  auto window = WebviewWindow::create(*this, std::move(options));
+  if (!window) return window;
+  std::lock_guard lock(windows_mutex_);
+  windows_.emplace(label, *window);
+  return window;
+}
+
+std::shared_ptr<Window> GtkApp::window(const std::string& label) {
+  std::lock_guard lock(windows_mutex_);
+  const auto it = windows_.find(label);
+  return it == windows_.end() ? nullptr : it->second;
+}
+
+std::vector<std::shared_ptr<Window>> GtkApp::windows() {
+  std::lock_guard lock(windows_mutex_);
+  std::vector<std::shared_ptr<Window>> all;
+  for (const auto& [label, window] : windows_) all.push_back(window);
+  return all;
+}
+
+std::shared_ptr<WebviewWindow> GtkApp::window_of_view(WebKitWebView* view) {
+  std::lock_guard lock(windows_mutex_);
+  for (const auto& [label, window] : windows_)
+    if (window->view() == view) return window;
+  return nullptr;
+}
+
+void GtkApp::window_destroyed(const std::string& label) {
+  std::shared_ptr<WebviewWindow> window;
+  bool none_left = false;
+  {
+    std::lock_guard lock(windows_mutex_);
+    const auto it = windows_.find(label);
+    if (it == windows_.end()) return;
+    window = std::move(it->second);
+    windows_.erase(it);
+    none_left = windows_.empty();
+  }
+  window->destroy();
+  if (none_left) request_exit(0);
+}
+
+void GtkApp::deliver_window_event(WebviewWindow& window, WindowEvent& event) {
+  if (definition_.on_window_event) definition_.on_window_event(*this, window, event);
+}
+
+Status GtkApp::emit(const std::string& event, const std::string& payload_json) {
+  if (!is_valid_event_name(event))
+    return fail("invalid event name: only alphanumeric, '-', '/', ':' and '_' are allowed");
+  if (!nlohmann::json::accept(payload_json)) return fail("the event payload is not JSON");
+  if (!loop_alive()) return fail("the event loop is not running");
+  post_to_main([this, script = event_dispatch_script(event, payload_json), event] {
+    std::vector<std::shared_ptr<WebviewWindow>> targets;
+    {
+      std::lock_guard lock(windows_mutex_);
+      for (const auto& [label, window] : windows_) targets.push_back(window);
+    }
+    for (const auto& window : targets)
+      if (!window->destroyed() && window->listens(event)) window->evaluate_in_page(script);
+  });
+  return {};
+}
+
+Status GtkApp::run_on_main_thread(std::function<void()> task) {
+  if (!loop_alive()) return fail("the event loop is not running");
+  // Always a later turn of the loop, also from the main thread: the caller's own
+  // state (its locks, the handler it runs in) is left behind first.
+  defer_to_main(std::move(task));
+  return {};
+}
+
+Status GtkApp::set_activation_policy(ActivationPolicy policy) {
+  policy_ = policy;
+  return {};
+}
+
+Result<std::filesystem::path> GtkApp::download_dir() {
+  const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  if (!folder || !*folder) return fail("no Downloads folder is configured");
+  return std::filesystem::path(folder);
+}
+
+void GtkApp::automation_started(WebKitAutomationSession* session) {
+  ApplicationInfoPtr info = ApplicationInfoPtr::adopt(webkit_application_info_new());
+  webkit_application_info_set_name(info.get(), context_.package.package_name.c_str());
+  const auto& version = context_.package.version;
+  webkit_application_info_set_version(info.get(), static_cast<guint64>(version.major),
+                                      static_cast<guint64>(version.minor), static_cast<guint64>(version.patch));
+  webkit_automation_session_set_application_info(session, info.get());
+  g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), this);
+}
+
+// The session's first browsing context is the window the setup hook made; any
+// further one is a window of its own on the splash page.
+WebKitWebView* GtkApp::automation_view() {
+  become_ready();
+  {
+    std::lock_guard lock(windows_mutex_);
+    if (const auto main = windows_.find("main"); main != windows_.end() && !main_handed_) {
+      main_handed_ = true;
+      return main->second->view();
+    }
+  }
+  WindowOptions options;
+  options.label = "automation-" + std::to_string(++automation_windows_);
+  options.page = "index.html";
+  options.title = context_.configuration.product_name;
+  auto built = build_webview_window(std::move(options));
+  return built ? (*built)->view() : nullptr;
+}
+
+void GtkApp::on_startup(GApplication*, gpointer self) { static_cast<GtkApp*>(self)->start_up(); }
+void GtkApp::on_activate(GApplication*, gpointer self) { static_cast<GtkApp*>(self)->become_ready(); }
+void GtkApp::on_open(GApplication*, GFile** files, gint count, gchar*, gpointer self) {
+  auto* app = static_cast<GtkApp*>(self);
+  app->become_ready();
+  if (app->ready_) app->deliver_opened(files, count);
+}
+void GtkApp::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+  static_cast<GtkApp*>(self)->automation_started(session);
+}
+WebKitWebView* GtkApp::on_create_web_view(WebKitAutomationSession*, gpointer self) {
+  return static_cast<GtkApp*>(self)->automation_view();
+}
+
+}  // namespace tessvane::framework::gtk

@@ -1,0 +1,91 @@
+#pragma once
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/builder.hpp"
+#include "framework/gtk/downloads.hpp"
+#include "framework/gtk/gobject_ptr.hpp"
+#include "framework/gtk/opener.hpp"
+
+namespace tessvane::framework::gtk {
+
+class WebviewWindow;
+
+// The running application on GTK: the GtkApplication, the one web context every
+// view shares, and the window map. The App operations may be called from any
+// thread; everything else here runs on the main thread.
+class GtkApp : public App, public RunnableApp {
+ public:
+  static Result<std::unique_ptr<GtkApp>> create(AppDefinition definition, Context context);
+  ~GtkApp() override;
+
+  int run(RunEventHandler handler) override;
+
+  Status build_window(WindowOptions options) override;
+  std::shared_ptr<Window> window(const std::string& label) override;
+  std::vector<std::shared_ptr<Window>> windows() override;
+  Status emit(const std::string& event, const std::string& payload_json) override;
+  Status run_on_main_thread(std::function<void()> task) override;
+  Status set_activation_policy(ActivationPolicy policy) override;
+  ActivationPolicy activation_policy() override { return policy_; }
+  void exit(int code) override;
+  Result<std::filesystem::path> download_dir() override;
+  Opener& opener() override { return opener_; }
+  const StateMap& states() const override { return definition_.states; }
+
+  // For the windows, on the main thread.
+  const Context& context() const { return context_; }
+  const AppDefinition& definition() const { return definition_; }
+  WebKitWebContext* web_context() const { return web_context_.get(); }
+  GtkApplication* application() const { return application_.get(); }
+  bool automation() const { return automation_; }
+  Result<std::shared_ptr<WebviewWindow>> build_webview_window(WindowOptions options);
+  std::shared_ptr<WebviewWindow> window_of_view(WebKitWebView* view);
+  void window_destroyed(const std::string& label);
+  void deliver_window_event(WebviewWindow& window, WindowEvent& event);
+
+ private:
+  GtkApp(AppDefinition definition, Context context);
+
+  void start_up();
+  void become_ready();
+  void deliver_opened(GFile** files, int count);
+  void request_exit(int code);
+  void deliver(const RunEvent& event);
+  void automation_started(WebKitAutomationSession* session);
+  WebKitWebView* automation_view();
+
+  static void on_startup(GApplication*, gpointer self);
+  static void on_activate(GApplication*, gpointer self);
+  static void on_open(GApplication*, GFile** files, gint count, gchar*, gpointer self);
+  static void on_automation_started(WebKitWebContext*, WebKitAutomationSession*, gpointer self);
+  static WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer self);
+
+  AppDefinition definition_;
+  Context context_;
+  DesktopOpener opener_;
+  GObjectPtr<GtkApplication> application_;
+  GObjectPtr<WebKitWebContext> web_context_;
+  std::unique_ptr<Downloads> downloads_;
+  RunEventHandler handler_;
+  bool automation_ = false;
+  bool ready_ = false;
+  bool exiting_ = false;
+  std::optional<int> exit_code_;
+  bool main_handed_ = false;
+  unsigned automation_windows_ = 0;
+  std::atomic<ActivationPolicy> policy_{ActivationPolicy::Regular};
+
+  std::mutex windows_mutex_;
+  std::map<std::string, std::shared_ptr<WebviewWindow>> windows_;
+};
+
+}  // namespace tessvane::framework::gtk

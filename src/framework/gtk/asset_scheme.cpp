@@ -1,0 +1,57 @@
+#include "framework/gtk/asset_scheme.hpp"
+
+#include <gio/gio.h>
+
+#include <string>
+
+#include "framework/asset_protocol.hpp"
+#include "framework/gtk/gobject_ptr.hpp"
+
+namespace tessvane::framework::gtk {
+namespace {
+
+void free_buffer(gpointer buffer) { delete static_cast<std::vector<std::uint8_t>*>(buffer); }
+
+void finish_with_error(WebKitURISchemeRequest* request, const std::string& text) {
+  GErrorPtr error = GErrorPtr::adopt(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, text.c_str()));
+  webkit_uri_scheme_request_finish_error(request, error.get());
+}
+
+void answer_request(WebKitURISchemeRequest* request, gpointer data) {
+  const auto& assets = *static_cast<const Assets*>(data);
+  const std::string uri = webkit_uri_scheme_request_get_uri(request);
+  const std::string prefix = std::string(asset_origin) + "/";
+  if (uri.compare(0, prefix.size(), prefix) != 0 && uri != asset_origin) {
+    finish_with_error(request, "asset not found: " + uri);
+    return;
+  }
+  auto served = serve_asset(assets, webkit_uri_scheme_request_get_path(request));
+  if (!served) {
+    finish_with_error(request, served.error());
+    return;
+  }
+  auto* buffer = new std::vector<std::uint8_t>(std::move(served->bytes));
+  const auto size = static_cast<gint64>(buffer->size());
+  GBytesPtr bytes =
+      GBytesPtr::adopt(g_bytes_new_with_free_func(buffer->data(), buffer->size(), free_buffer, buffer));
+  auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
+  auto response = adopt(webkit_uri_scheme_response_new(stream.get(), size));
+  webkit_uri_scheme_response_set_content_type(response.get(), served->content_type.c_str());
+  webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+}  // namespace
+
+void register_asset_scheme(WebKitWebContext* context, const Assets& assets) {
+  const std::string scheme(asset_scheme);
+  webkit_web_context_register_uri_scheme(context, scheme.c_str(), answer_request,
+                                         const_cast<Assets*>(&assets), nullptr);
+  // Secure: the pages are a secure context like https pages. CORS-enabled: module
+  // scripts are fetched in CORS mode and must load from the scheme.
+  auto* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+}
+
+}  // namespace tessvane::framework::gtk

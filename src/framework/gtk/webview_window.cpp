@@ -1,0 +1,284 @@
+#include "framework/gtk/webview_window.hpp"
+
+#include <array>
+
+#include "framework/asset_protocol.hpp"
+#include "framework/gtk/app.hpp"
+#include "framework/gtk/invoke_channel.hpp"
+#include "framework/gtk/main_thread.hpp"
+#include "framework/gtk/navigation.hpp"
+
+namespace tessvane::framework::gtk {
+namespace {
+
+template <class T>
+GObjectPtr<T> sink(gpointer object) {
+  return GObjectPtr<T>::adopt(static_cast<T*>(g_object_ref_sink(object)));
+}
+
+bool is_download(WebKitResponsePolicyDecision* decision) {
+  if (!webkit_response_policy_decision_is_mime_type_supported(decision)) return true;
+  auto* headers = webkit_uri_response_get_http_headers(webkit_response_policy_decision_get_response(decision));
+  const char* disposition = headers ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
+  return disposition && g_ascii_strncasecmp(disposition, "attachment", 10) == 0;
+}
+
+}  // namespace
+
+WebviewWindow::WebviewWindow(GtkApp& app, WindowOptions options) : app_(app), options_(std::move(options)) {}
+
+WebviewWindow::~WebviewWindow() { destroy(); }
+
+Result<std::shared_ptr<WebviewWindow>> WebviewWindow::create(GtkApp& app, WindowOptions options) {
+  // The last reference may be dropped on any thread, and inside one of the window's
+  // own signal handlers: the widgets are released on a later turn of the main loop.
+  std::shared_ptr<WebviewWindow> window(new WebviewWindow(app, std::move(options)),
+                                        [](WebviewWindow* w) { defer_to_main([w] { delete w; }); });
+  auto& w = *window;
+  w.content_manager_ = adopt(webkit_user_content_manager_new());
+  install_invoke_channel(w.content_manager_.get(), app.context().page_scripts);
+  w.view_ = sink<WebKitWebView>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context(),
+                                             "user-content-manager", w.content_manager_.get(),
+                                             "is-controlled-by-automation", app.automation() ? TRUE : FALSE,
+                                             nullptr));
+  w.window_ = retain(gtk_application_window_new(app.application()));
+  auto* native = GTK_WINDOW(w.window_.get());
+  gtk_window_set_title(native, w.options_.title.c_str());
+  gtk_window_set_default_size(native, static_cast<int>(w.options_.inner_width),
+                              static_cast<int>(w.options_.inner_height));
+  auto* layout = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_pack_end(GTK_BOX(layout), GTK_WIDGET(w.view_.get()), TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(native), layout);
+  w.connect_signals();
+
+  w.load_allowed(std::string(asset_origin) + "/" + w.options_.page);
+  gtk_widget_show_all(w.window_.get());
+  return window;
+}
+
+void WebviewWindow::connect_signals() {
+  g_signal_connect(window_.get(), "delete-event", G_CALLBACK(on_delete), this);
+  g_signal_connect(window_.get(), "notify::is-active", G_CALLBACK(on_active), this);
+  g_signal_connect(window_.get(), "configure-event", G_CALLBACK(on_configure), this);
+  g_signal_connect(view_.get(), "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(view_.get(), "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(view_.get(), "create", G_CALLBACK(on_create), this);
+  g_signal_connect(view_.get(), "close", G_CALLBACK(on_view_close), this);
+  const std::string detailed = std::string("script-message-with-reply-received::") + channel_handler;
+  g_signal_connect(content_manager_.get(), detailed.c_str(), G_CALLBACK(on_script_message), this);
+}
+
+void WebviewWindow::destroy() {
+  if (destroyed_ || !window_) return;
+  destroyed_ = true;
+  g_signal_handlers_disconnect_by_data(window_.get(), this);
+  g_signal_handlers_disconnect_by_data(view_.get(), this);
+  g_signal_handlers_disconnect_by_data(content_manager_.get(), this);
+  gtk_widget_destroy(window_.get());
+}
+
+Status WebviewWindow::show() {
+  return call_on_main(std::function<Status()>([this]() -> Status {
+    if (destroyed_) return fail("window destroyed");
+    gtk_widget_show(window_.get());
+    return {};
+  }));
+}
+
+Status WebviewWindow::hide() {
+  return call_on_main(std::function<Status()>([this]() -> Status {
+    if (destroyed_) return fail("window destroyed");
+    gtk_widget_hide(window_.get());
+    return {};
+  }));
+}
+
+Status WebviewWindow::set_focus() {
+  return call_on_main(std::function<Status()>([this]() -> Status {
+    if (destroyed_) return fail("window destroyed");
+    gtk_window_present(GTK_WINDOW(window_.get()));
+    return {};
+  }));
+}
+
+Result<bool> WebviewWindow::is_focused() {
+  return call_on_main(std::function<Result<bool>()>([this]() -> Result<bool> {
+    if (destroyed_) return fail("window destroyed");
+    return gtk_window_is_active(GTK_WINDOW(window_.get())) != FALSE;
+  }));
+}
+
+Result<bool> WebviewWindow::is_visible() {
+  return call_on_main(std::function<Result<bool>()>([this]() -> Result<bool> {
+    if (destroyed_) return fail("window destroyed");
+    return gtk_widget_get_visible(window_.get()) != FALSE;
+  }));
+}
+
+Status WebviewWindow::navigate(const std::string& url) {
+  return call_on_main(std::function<Status()>([this, url]() -> Status {
+    if (destroyed_) return fail("window destroyed");
+    if (navigation_allowed(url)) load_allowed(url);
+    return {};
+  }));
+}
+
+Status WebviewWindow::eval(const std::string& script) {
+  return call_on_main(std::function<Status()>([this, script]() -> Status {
+    if (destroyed_) return fail("window destroyed");
+    evaluate_in_page(script);
+    return {};
+  }));
+}
+
+void WebviewWindow::evaluate_in_page(const std::string& script) {
+  // A function keeps the snippet's top-level declarations from outliving the call.
+  const std::string wrapped = "(function () {\n" + script + "\n})();";
+  webkit_web_view_evaluate_javascript(view_.get(), wrapped.c_str(), static_cast<gssize>(wrapped.size()),
+                                      nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void WebviewWindow::load_allowed(const std::string& uri) {
+  allowed_load_ = uri;
+  webkit_web_view_load_uri(view_.get(), uri.c_str());
+}
+
+bool WebviewWindow::navigation_allowed(const std::string& uri) {
+  if (!options_.on_navigation) return true;
+  const auto url = platform::url::parse(uri);
+  return url && options_.on_navigation(*url);
+}
+
+void WebviewWindow::remove_listener(const std::string& event, std::int64_t id) {
+  const auto it = listeners_.find(event);
+  if (it == listeners_.end()) return;
+  it->second.erase(id);
+  if (it->second.empty()) listeners_.erase(it);
+}
+
+void WebviewWindow::load_committed() {
+  const char* uri = webkit_web_view_get_uri(view_.get());
+  committed_uri_ = uri ? uri : "";
+  // A new document has none of the old one's listeners.
+  listeners_.clear();
+}
+
+bool WebviewWindow::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+      auto* action = webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      const std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+      switch (navigation_stage(uri, webkit_navigation_action_is_user_gesture(action))) {
+        case NavigationStage::AtResponse:
+          return false;
+        case NavigationStage::AskNow:
+          if (navigation_allowed(uri)) return false;
+          break;
+        case NavigationStage::Refuse:
+          break;
+      }
+      webkit_policy_decision_ignore(decision);
+      return true;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+      auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+      if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return false;
+      const std::string uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+      const bool native_load = allowed_load_ == uri;
+      allowed_load_.reset();
+      if (!native_load && !navigation_allowed(uri)) {
+        webkit_policy_decision_ignore(decision);
+        return true;
+      }
+      // WebKitGTK's default is to drop an answer it cannot show; the user asked for
+      // it, so it becomes a download.
+      if (is_download(response)) {
+        webkit_policy_decision_download(decision);
+        return true;
+      }
+      return false;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+      // Let it through to "create", where the address is handled without a new view.
+      return false;
+  }
+  return false;
+}
+
+void WebviewWindow::refuse_new_view(WebKitNavigationAction* action) {
+  auto* request = webkit_navigation_action_get_request(action);
+  const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+  if (!uri || !*uri || std::string_view(uri) == "about:blank") return;
+  const std::string address = uri;
+  if (navigation_allowed(address)) load_allowed(address);
+}
+
+void WebviewWindow::close_requested() {
+  WindowEvent event{WindowEvent::Kind::CloseRequested};
+  app_.deliver_window_event(*this, event);
+  if (!event.close_prevented) app_.window_destroyed(options_.label);
+}
+
+void WebviewWindow::focus_changed() {
+  WindowEvent event{gtk_window_is_active(GTK_WINDOW(window_.get())) ? WindowEvent::Kind::Focused
+                                                                    : WindowEvent::Kind::Unfocused};
+  app_.deliver_window_event(*this, event);
+}
+
+void WebviewWindow::geometry_changed(const GdkEventConfigure* configure) {
+  const std::pair position{configure->x, configure->y}, size{configure->width, configure->height};
+  if (position_ && *position_ != position) {
+    WindowEvent moved{WindowEvent::Kind::Moved};
+    app_.deliver_window_event(*this, moved);
+  }
+  if (size_ && *size_ != size) {
+    WindowEvent resized{WindowEvent::Kind::Resized};
+    app_.deliver_window_event(*this, resized);
+  }
+  position_ = position;
+  size_ = size;
+}
+
+gboolean WebviewWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+  static_cast<WebviewWindow*>(self)->close_requested();
+  return TRUE;
+}
+void WebviewWindow::on_active(GObject*, GParamSpec*, gpointer self) {
+  static_cast<WebviewWindow*>(self)->focus_changed();
+}
+gboolean WebviewWindow::on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self) {
+  static_cast<WebviewWindow*>(self)->geometry_changed(event);
+  return FALSE;
+}
+void WebviewWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  if (event == WEBKIT_LOAD_COMMITTED) static_cast<WebviewWindow*>(self)->load_committed();
+}
+gboolean WebviewWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                         WebKitPolicyDecisionType type, gpointer self) {
+  return static_cast<WebviewWindow*>(self)->decide_policy(decision, type);
+}
+GtkWidget* WebviewWindow::on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
+  // A view created here would share this page's message handler (a related view):
+  // no new view is ever made, the address goes through this window's handler.
+  static_cast<WebviewWindow*>(self)->refuse_new_view(action);
+  return nullptr;
+}
+void WebviewWindow::on_view_close(WebKitWebView*, gpointer self) {
+  auto* window = static_cast<WebviewWindow*>(self);
+  window->app_.window_destroyed(window->options_.label);
+}
+gboolean WebviewWindow::on_script_message(WebKitUserContentManager*, JSCValue* message,
+                                          WebKitScriptMessageReply* reply, gpointer self) {
+  auto* window = static_cast<WebviewWindow*>(self);
+  auto responder = reply_responder(reply, jsc_value_get_context(message));
+  if (!jsc_value_is_string(message)) {
+    responder->reject("\"malformed message\"");
+    return TRUE;
+  }
+  GTextPtr text = GTextPtr::adopt(jsc_value_to_string(message));
+  handle_page_message(window->app_, *window, text.get(), responder);
+  return TRUE;
+}
+
+}  // namespace tessvane::framework::gtk

@@ -1,0 +1,86 @@
+#pragma once
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "framework/builder.hpp"
+#include "framework/gtk/gobject_ptr.hpp"
+
+namespace tessvane::framework::gtk {
+
+class GtkApp;
+
+// One GtkWindow holding one WebKitWebView under the window's label. The Window
+// operations may be called from any thread; the rest runs on the main thread.
+class WebviewWindow : public Window {
+ public:
+  // Builds the window and starts loading its page; on the main thread.
+  static Result<std::shared_ptr<WebviewWindow>> create(GtkApp& app, WindowOptions options);
+  ~WebviewWindow() override;
+
+  std::string label() const override { return options_.label; }
+  Status show() override;
+  Status hide() override;
+  Status set_focus() override;
+  Result<bool> is_focused() override;
+  Result<bool> is_visible() override;
+  Status navigate(const std::string& url) override;
+  Status eval(const std::string& script) override;
+
+  WebKitWebView* view() const { return view_.get(); }
+  const WindowOptions& options() const { return options_; }
+  // The address of the document the view shows, as recorded when its load was
+  // committed: the only trustworthy answer to "who sent this message".
+  const std::string& committed_uri() const { return committed_uri_; }
+  void evaluate_in_page(const std::string& script);
+  // Loads an address the window's navigation handler has already allowed.
+  void load_allowed(const std::string& uri);
+  // Asks the navigation handler; true when the address may load in this window.
+  bool navigation_allowed(const std::string& uri);
+  void destroy();
+  bool destroyed() const { return destroyed_; }
+
+  void add_listener(const std::string& event, std::int64_t id) { listeners_[event].insert(id); }
+  void remove_listener(const std::string& event, std::int64_t id);
+  bool listens(const std::string& event) const { return listeners_.contains(event); }
+
+ private:
+  WebviewWindow(GtkApp& app, WindowOptions options);
+  void connect_signals();
+  void load_committed();
+  bool decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
+  void refuse_new_view(WebKitNavigationAction* action);
+  void close_requested();
+  void focus_changed();
+  void geometry_changed(const GdkEventConfigure* event);
+
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+  static void on_active(GObject*, GParamSpec*, gpointer self);
+  static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer self);
+  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
+  static void on_view_close(WebKitWebView*, gpointer self);
+  static gboolean on_script_message(WebKitUserContentManager*, JSCValue* message,
+                                    WebKitScriptMessageReply* reply, gpointer self);
+
+  GtkApp& app_;
+  WindowOptions options_;
+  GObjectPtr<WebKitUserContentManager> content_manager_;
+  GObjectPtr<GtkWidget> window_;
+  GObjectPtr<WebKitWebView> view_;
+  std::string committed_uri_;
+  std::optional<std::string> allowed_load_;
+  std::map<std::string, std::set<std::int64_t>> listeners_;
+  bool destroyed_ = false;
+  std::optional<std::pair<int, int>> position_, size_;
+};
+
+}  // namespace tessvane::framework::gtk

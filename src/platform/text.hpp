@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace tessvane::platform {
+
+// Decodes bytes as UTF-8, replacing every invalid sequence by U+FFFD the way the
+// WHATWG decoder does (maximal subparts), so that texts from git, HTTP bodies and
+// file names always reach JSON as valid UTF-8.
+std::string utf8_lossy(std::string_view bytes);
+
+bool is_valid_utf8(std::string_view bytes);
+
+// Removes Unicode White_Space characters at both ends of valid UTF-8 text.
+std::string_view trim_unicode(std::string_view text);
+
+// Writes text as a double-quoted literal: \" \\ \t \r \n, other control
+// characters as \u{hex}.
+std::string quoted_literal(std::string_view text);
+
+bool equals_ignore_ascii_case(std::string_view a, std::string_view b);
+
+}  // namespace tessvane::platform

@@ -1,0 +1,199 @@
+#include "editor/file_write.hpp"
+
+#include "git_fixture.hpp"
+
+#include <signal.h>
+#include <sys/fsuid.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace tessvane::editor {
+namespace {
+
+using testing::file_content;
+using testing::put_file;
+using testing::TempFolder;
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> names_in(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+mode_t mode_of(const std::string& path) {
+  struct stat info {};
+  ::stat(path.c_str(), &info);
+  return info.st_mode & 07777;
+}
+
+ino_t inode_of(const std::string& path) {
+  struct stat info {};
+  ::stat(path.c_str(), &info);
+  return info.st_ino;
+}
+
+// Root may write anywhere; for the length of a test the current thread touches
+// files as an ordinary user instead, so that folder and file permissions apply.
+class AsOrdinaryUser {
+ public:
+  AsOrdinaryUser() : root_(::geteuid() == 0) {
+    if (root_) {
+      ::setfsgid(65534);
+      ::setfsuid(65534);
+    }
+  }
+  ~AsOrdinaryUser() {
+    if (root_) {
+      ::setfsuid(0);
+      ::setfsgid(0);
+    }
+  }
+
+ private:
+  bool root_;
+};
+
+TEST(WriteFileTest, CreatesAFileWithTheDefaultPermissions) {
+  TempFolder temp;
+  const mode_t old_mask = ::umask(077);
+  const auto result = write_file_blocking(temp / "new.txt", "fresh\n");
+  ::umask(old_mask);
+  ASSERT_TRUE(result.has_value()) << result.error();
+  EXPECT_EQ(file_content(temp / "new.txt"), "fresh\n");
+  EXPECT_EQ(mode_of(temp / "new.txt"), 0600u);
+  EXPECT_EQ(names_in(temp.path()), std::vector<std::string>{"new.txt"});
+  EXPECT_EQ(write_file_response(), "null");
+}
+
+TEST(WriteFileTest, ReplacesTheContentAndKeepsPermissionsAndOwner) {
+  TempFolder temp;
+  const std::string path = temp / "kept.txt";
+  put_file(path, "a much longer old content than the new one\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  }
+
+  ASSERT_TRUE(write_file_blocking(path, "new\n").has_value());
+  EXPECT_EQ(file_content(path), "new\n");
+  EXPECT_EQ(mode_of(path), 0640u);
+  if (root) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+  }
+  ASSERT_TRUE(write_file_blocking(path, "").has_value());
+  EXPECT_EQ(file_content(path), "");
+  EXPECT_EQ(names_in(temp.path()), std::vector<std::string>{"kept.txt"});
+}
+
+TEST(WriteFileTest, MissingFolderFailsAndCreatesNothing) {
+  TempFolder temp;
+  const auto result = write_file_blocking(temp / "missing/new.txt", "x");
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error(), "No such file or directory (os error 2)");
+  EXPECT_TRUE(names_in(temp.path()).empty());
+}
+
+TEST(WriteFileTest, WritesThroughSymbolicLinks) {
+  TempFolder temp;
+  put_file(temp / "real/target.txt", "old\n");
+  ASSERT_EQ(::chmod((temp / "real/target.txt").c_str(), 0604), 0);
+  fs::create_directories(temp / "links");
+  fs::create_symlink("../real/target.txt", temp / "links/relative");
+  fs::create_symlink(temp / "links/relative", temp / "links/chained");
+  fs::create_symlink("../real/later.txt", temp / "links/dangling");
+
+  ASSERT_TRUE(write_file_blocking(temp / "links/chained", "via two links\n").has_value());
+  EXPECT_EQ(file_content(temp / "real/target.txt"), "via two links\n");
+  EXPECT_EQ(mode_of(temp / "real/target.txt"), 0604u);
+  EXPECT_TRUE(fs::is_symlink(temp / "links/relative"));
+  EXPECT_TRUE(fs::is_symlink(temp / "links/chained"));
+
+  ASSERT_TRUE(write_file_blocking(temp / "links/dangling", "created\n").has_value());
+  EXPECT_EQ(file_content(temp / "real/later.txt"), "created\n");
+  EXPECT_TRUE(fs::is_symlink(temp / "links/dangling"));
+  EXPECT_EQ(names_in(temp / "real"), (std::vector<std::string>{"later.txt", "target.txt"}));
+}
+
+TEST(WriteFileTest, HardLinkedFileStaysOneFile) {
+  TempFolder temp;
+  put_file(temp / "one.txt", "old\n");
+  fs::create_hard_link(temp / "one.txt", temp / "two.txt");
+  ASSERT_TRUE(write_file_blocking(temp / "one.txt", "shared\n").has_value());
+  EXPECT_EQ(file_content(temp / "two.txt"), "shared\n");
+}
+
+TEST(WriteFileTest, FailedWriteLeavesTheOldContentWhole) {
+  TempFolder temp;
+  const std::string path = temp / "precious.txt";
+  const std::string old_content(10000, 'o');
+  put_file(path, old_content);
+
+  // A file size limit makes the write fail part-way, as a full disk would.
+  rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const auto result = write_file_blocking(path, std::string(100000, 'n'));
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, old_handler);
+
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error(), "File too large (os error 27)");
+  EXPECT_TRUE(file_content(path) == old_content);
+  EXPECT_EQ(names_in(temp.path()), std::vector<std::string>{"precious.txt"});
+}
+
+TEST(WriteFileTest, FolderThatCannotTakeANewFileIsWrittenInPlace) {
+  TempFolder temp;
+  const std::string folder = temp / "locked";
+  const std::string path = folder + "/in place.txt";
+  put_file(path, "old\n");
+  ASSERT_EQ(::chmod(temp.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+  const ino_t inode = inode_of(path);
+  std::expected<void, std::string> result;
+  {
+    AsOrdinaryUser user;
+    result = write_file_blocking(path, "written in place\n");
+  }
+  ::chmod(folder.c_str(), 0755);
+  ASSERT_TRUE(result.has_value()) << result.error();
+  EXPECT_EQ(file_content(path), "written in place\n");
+  EXPECT_EQ(inode_of(path), inode);
+  EXPECT_EQ(names_in(folder), std::vector<std::string>{"in place.txt"});
+}
+
+TEST(WriteFileTest, ReadOnlyFileIsRefusedNotReplaced) {
+  TempFolder temp;
+  const std::string folder = temp / "open";
+  const std::string path = folder + "/read only.txt";
+  put_file(path, "old\n");
+  ASSERT_EQ(::chmod(temp.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  std::expected<void, std::string> result;
+  {
+    AsOrdinaryUser user;
+    result = write_file_blocking(path, "new\n");
+  }
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error(), "Permission denied (os error 13)");
+  EXPECT_EQ(file_content(path), "old\n");
+  EXPECT_EQ(names_in(folder), std::vector<std::string>{"read only.txt"});
+}
+
+}  // namespace
+}  // namespace tessvane::editor

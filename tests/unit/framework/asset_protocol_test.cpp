@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <openssl/evp.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "config/context.hpp"
+#include "framework/asset_protocol.hpp"
+
+namespace tessvane::framework {
+namespace {
+
+const std::filesystem::path web = TESSVANE_SOURCE_DIR "/web";
+
+std::string file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string served(const Assets& assets, std::string_view path) {
+  const auto asset = serve_asset(assets, path);
+  EXPECT_TRUE(asset) << path;
+  return asset ? std::string(asset->bytes.begin(), asset->bytes.end()) : "";
+}
+
+TEST(AssetProtocol, ServesPagesWithTheFallbackOrder) {
+  const auto assets = config::embedded_assets();
+  const std::string index = file(web / "index.html"), editor = file(web / "editor.html");
+  const std::pair<const char*, const std::string*> cases[] = {
+      {"", &index},           {"/", &index},           {"/index.html", &index},
+      {"/index.html/", &index}, {"/editor", &editor},  {"/editor.html", &editor},
+      {"/ed%69tor.html", &editor}, {"/missing.js", &index}, {"/%FF", &index},
+  };
+  for (const auto& [path, expected] : cases) EXPECT_EQ(served(assets, path), *expected) << path;
+}
+
+TEST(AssetProtocol, ContentTypesFollowTheExtension) {
+  EXPECT_EQ(content_type_for("index.html"), "text/html");
+  EXPECT_EQ(content_type_for("codeedit-2.mjs"), "text/javascript");
+  EXPECT_EQ(content_type_for("tessvane-icons.js"), "text/javascript");
+  EXPECT_EQ(content_type_for("codeedit-2.css"), "text/css");
+  const auto assets = config::embedded_assets();
+  EXPECT_EQ(serve_asset(assets, "/missing.js")->content_type, "text/html");
+}
+
+TEST(AssetProtocol, WithoutAnIndexAMissingKeyIsAnError) {
+  const Assets empty;
+  const auto result = serve_asset(empty, "/x%20y");
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), "asset not found: x y");
+}
+
+std::string digest_of(const std::string& content) {
+  unsigned char hash[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_Digest(content.data(), content.size(), hash, &length, EVP_sha256(), nullptr);
+  unsigned char encoded[64];
+  const int n = EVP_EncodeBlock(encoded, hash, static_cast<int>(length));
+  return "'sha256-" + std::string(reinterpret_cast<char*>(encoded), n) + "'";
+}
+
+TEST(EmbeddedAssets, EveryWebFileIsCarriedWholeAndEveryScriptHasItsDigest) {
+  const auto assets = config::embedded_assets();
+  std::vector<std::string> expected_digests;
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(web)) {
+    if (!entry.is_regular_file()) continue;
+    const auto name = entry.path().filename().string();
+    ++files;
+    const auto content = file(entry.path());
+    const auto stored = assets.get("/" + name);
+    ASSERT_TRUE(stored) << name;
+    EXPECT_EQ(std::string(stored->begin(), stored->end()), content) << name;
+    if (name.ends_with(".js") || name.ends_with(".mjs")) expected_digests.push_back(digest_of(content));
+  }
+  EXPECT_EQ(assets.list().size(), files);
+  std::vector<std::string> digests(assets.script_digests().begin(), assets.script_digests().end());
+  std::sort(digests.begin(), digests.end());
+  std::sort(expected_digests.begin(), expected_digests.end());
+  EXPECT_EQ(digests, expected_digests);
+  for (const auto& d : digests) EXPECT_EQ(d.size(), 53u);
+  EXPECT_EQ(assets.digests_for("/index.html").size(), digests.size());
+}
+
+}  // namespace
+}  // namespace tessvane::framework

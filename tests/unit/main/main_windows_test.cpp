@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "framework/fake/fake_app.hpp"
+#include "main/main_windows.hpp"
+#include "tests/unit/support/scoped_env.hpp"
+
+namespace tessvane::shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(NavigationAllowed, KeepsTheBaseHostAndHandsEverythingElseToTheOpener) {
+  struct Case {
+    std::optional<std::string> base_host;
+    const char* url;
+    bool allowed;
+  } const cases[] = {
+      {"board.example", "https://board.example:8443/boards/x", true},
+      {"board.example", "http://board.example:9000/", true},
+      {"board.example", "https://user:pw@board.example/x?y#z", true},
+      {"board.example", "https://BOARD.example/", true},  // the parser lowers the host
+      {"board.example", "https://other.example/", false},
+      {"board.example", "https://sub.board.example/", false},
+      {"board.example", "mailto:someone@board.example", false},
+      {"board.example", "file:///etc/passwd", false},
+      {"board.example", "data:text/html,hi", false},
+      {"board.example", "blob:https://other.example/1234", true},
+      {"board.example", "about:blank", true},
+      {"board.example", "tessvane-app://localhost/index.html", true},
+      {"127.0.0.1", "http://localhost:9000/", false},
+      {"[::1]", "http://[::1]:9000/", true},
+      {std::nullopt, "https://board.example/", false},
+      {std::nullopt, "file:///x", false},
+      {std::nullopt, "about:blank", true},
+      {std::nullopt, "tessvane-app://localhost/editor.html", true},
+  };
+  for (const auto& c : cases) {
+    framework::fake::FakeApp app;
+    const auto url = platform::url::parse(c.url);
+    ASSERT_TRUE(url) << c.url;
+    EXPECT_EQ(navigation_allowed(app, c.base_host, *url), c.allowed) << c.url;
+    const std::vector<std::string> expected_opened =
+        c.allowed ? std::vector<std::string>{} : std::vector<std::string>{url->href()};
+    EXPECT_EQ(app.opener_.opened, expected_opened) << c.url;
+  }
+}
+
+TEST(CreateMainWindow, TakesTheBaseHostWhenBuilt) {
+  testing::ScopedEnv env;
+  env.set("TESSVANE_URL", "https://Board.Example:8443/");
+  framework::fake::FakeApp app;
+  ASSERT_TRUE(create_main_window(app, "main-2"));
+  env.set("TESSVANE_URL", "https://elsewhere.example");
+  const auto& navigate = app.fake_window("main-2")->options().on_navigation;
+  EXPECT_TRUE(navigate(*platform::url::parse("http://board.example:9000/")));
+  EXPECT_FALSE(navigate(*platform::url::parse("https://elsewhere.example/")));
+}
+
+class Downloads : public ::testing::Test {
+ protected:
+  Downloads() {
+    folder = fs::temp_directory_path() / ("tessvane-downloads-" + std::to_string(::getpid()) + "-" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+  }
+  ~Downloads() override { fs::remove_all(folder); }
+  void touch(const std::string& name) { std::ofstream(folder / name) << "x"; }
+  fs::path folder;
+};
+
+TEST_F(Downloads, NamesFollowTheCounterSequence) {
+  EXPECT_EQ(free_download_path(folder, "/tmp/proposed/report.pdf"), folder / "report.pdf");
+  touch("report.pdf");
+  EXPECT_EQ(free_download_path(folder, "/tmp/proposed/report.pdf"), folder / "1-report.pdf");
+  touch("1-report.pdf");
+  EXPECT_EQ(free_download_path(folder, "report.pdf"), folder / "2-report.pdf");
+}
+
+TEST_F(Downloads, ANamelessDestinationIsCalledDownload) {
+  EXPECT_EQ(free_download_path(folder, "/tmp/proposed/"), folder / "download");
+  touch("download");
+  EXPECT_EQ(free_download_path(folder, ""), folder / "1-download");
+}
+
+TEST_F(Downloads, FinishedDownloadsAreRevealedOnlyOnSuccessWithAPath) {
+  testing::ScopedEnv env;
+  env.set("TESSVANE_URL", "http://127.0.0.1:1");
+  framework::fake::FakeApp app;
+  app.downloads = folder;
+  ASSERT_TRUE(create_main_window(app, "main"));
+  auto window = app.fake_window("main");
+  const auto& handlers = *window->options().on_download;
+
+  touch("report.pdf");
+  framework::DownloadRequested requested{"http://127.0.0.1:1/files/report.pdf", "/elsewhere/report.pdf"};
+  EXPECT_TRUE(handlers.requested(*window, requested));
+  EXPECT_EQ(requested.destination, folder / "1-report.pdf");
+
+  EXPECT_TRUE(handlers.finished(*window, {"u", folder / "report.pdf", false}));
+  EXPECT_TRUE(handlers.finished(*window, {"u", std::nullopt, true}));
+  EXPECT_TRUE(app.opener_.revealed.empty());
+  EXPECT_TRUE(handlers.finished(*window, {"u", folder / "." / "report.pdf", true}));
+  EXPECT_EQ(app.opener_.revealed, std::vector<std::string>{fs::canonical(folder / "report.pdf").string()});
+}
+
+TEST_F(Downloads, WithoutADownloadsFolderTheProposalStays) {
+  framework::fake::FakeApp app;
+  ASSERT_TRUE(create_main_window(app, "main"));
+  auto window = app.fake_window("main");
+  framework::DownloadRequested requested{"u", "/proposed/name.txt"};
+  EXPECT_TRUE(window->options().on_download->requested(*window, requested));
+  EXPECT_EQ(requested.destination, "/proposed/name.txt");
+}
+
+}  // namespace
+}  // namespace tessvane::shell
