@@ -99,7 +99,7 @@ std::expected<void, std::string> write_file_blocking(const std::string& path, co
   const bool exists = ::lstat(target.c_str(), &old) == 0;
   if (!exists && errno != ENOENT) return write_in_place(path, content);
   // A replacement would break a hard link, lose a special file's nature or
-  // override a file the user made read-only; those are written in place as before.
+  // override a file the user made read-only; those are written in place.
   if (exists && (!S_ISREG(old.st_mode) || old.st_nlink > 1 ||
                  ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0))
     return write_in_place(path, content);

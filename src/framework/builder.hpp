@@ -11,7 +11,6 @@
 namespace tessvane::framework {
 
 enum class FacilityKind { DeepLink, GlobalShortcut, WindowState, Opener, Dialog, Notification };
-std::string facility_name(FacilityKind kind);
 
 enum class ShortcutState { Pressed, Released };
 using ShortcutHandler = std::function<void(App&, const std::string& shortcut, ShortcutState)>;

@@ -2,16 +2,17 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace tessvane::platform {
 namespace {
 
 constexpr std::string_view replacement = "\xEF\xBF\xBD";
 
-// Length of the valid UTF-8 sequence at the start of bytes, or 0 when it is not
-// valid; `consumed` is the length of the maximal invalid subpart otherwise.
-std::size_t valid_sequence(std::string_view bytes, std::size_t& consumed) {
-  const auto b0 = static_cast<unsigned char>(bytes[0]);
+// Length of the valid UTF-8 sequence at `p`, or 0 when it is not valid;
+// `consumed` is the length of the maximal invalid subpart otherwise.
+std::size_t valid_sequence(const unsigned char* p, const unsigned char* end, std::size_t& consumed) {
+  const unsigned char b0 = p[0];
   consumed = 1;
   if (b0 < 0x80) return 1;
   std::size_t need;
@@ -30,14 +31,26 @@ std::size_t valid_sequence(std::string_view bytes, std::size_t& consumed) {
     return 0;
   }
   for (std::size_t i = 1; i <= need; ++i) {
-    if (i >= bytes.size()) return 0;
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if (b < lo || b > hi) return 0;
+    if (p + i >= end) return 0;
+    if (p[i] < lo || p[i] > hi) return 0;
     lo = 0x80;
     hi = 0xBF;
     consumed = i + 1;
   }
   return need + 1;
+}
+
+// Length of the run of ASCII bytes at `p`, eight at a time where it can.
+std::size_t ascii_run(const unsigned char* p, const unsigned char* end) {
+  const unsigned char* q = p;
+  while (end - q >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, q, 8);
+    if (word & 0x8080808080808080ull) break;
+    q += 8;
+  }
+  while (q < end && *q < 0x80) ++q;
+  return static_cast<std::size_t>(q - p);
 }
 
 char32_t decode_at(std::string_view text, std::size_t pos, std::size_t& len) {
@@ -61,28 +74,36 @@ bool is_white_space(char32_t c) {
 std::string utf8_lossy(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* end = p + bytes.size();
+  while (p < end) {
+    const std::size_t run = ascii_run(p, end);
+    out.append(reinterpret_cast<const char*>(p), run);
+    p += run;
+    if (p == end) break;
     std::size_t consumed = 0;
-    const std::size_t len = valid_sequence(bytes.substr(i), consumed);
+    const std::size_t len = valid_sequence(p, end, consumed);
     if (len) {
-      out.append(bytes.substr(i, len));
-      i += len;
+      out.append(reinterpret_cast<const char*>(p), len);
+      p += len;
     } else {
       out.append(replacement);
-      i += consumed;
+      p += consumed;
     }
   }
   return out;
 }
 
 bool is_valid_utf8(std::string_view bytes) {
-  std::size_t i = 0;
-  while (i < bytes.size()) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* end = p + bytes.size();
+  while (p < end) {
+    p += ascii_run(p, end);
+    if (p == end) break;
     std::size_t consumed = 0;
-    const std::size_t len = valid_sequence(bytes.substr(i), consumed);
+    const std::size_t len = valid_sequence(p, end, consumed);
     if (!len) return false;
-    i += len;
+    p += len;
   }
   return true;
 }

@@ -56,7 +56,8 @@ void Downloads::finished(WebKitDownload* download) {
   if (!window || !window->options().on_download->finished) return;
 
   DownloadFinished outcome{active.url, std::nullopt, !active.failed};
-  if (const char* destination = webkit_download_get_destination(download)) {
+  const char* destination = outcome.success ? webkit_download_get_destination(download) : nullptr;
+  if (destination) {
     GTextPtr path = GTextPtr::adopt(g_filename_from_uri(destination, nullptr, nullptr));
     if (path) outcome.path = std::filesystem::path(path.get());
   }

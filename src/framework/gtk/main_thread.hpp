@@ -18,6 +18,9 @@ bool loop_alive();
 
 // Runs the task on the main thread: at once when called there, else queued.
 void post_to_main(std::function<void()> task);
+// Queues the task for a later turn of the main loop, also when called there: for
+// work that must not run inside the signal handler that asks for it.
+void defer_to_main(std::function<void()> task);
 
 namespace detail {
 Status wait_on_main(std::function<void()> task);
@@ -43,13 +46,5 @@ inline Status call_on_main(std::function<Status()> function) {
     return waited;
   return *answer;
 }
-
-}  // namespace tessvane::framework::gtk
-
-namespace tessvane::framework::gtk {
-
-// Queues the task for a later turn of the main loop, also when called there: for
-// work that must not run inside the signal handler that asks for it.
-void defer_to_main(std::function<void()> task);
 
 }  // namespace tessvane::framework::gtk

@@ -1,7 +1,5 @@
 #include "framework/gtk/webview_window.hpp"
 
-#include <array>
-
 #include "framework/asset_protocol.hpp"
 #include "framework/gtk/app.hpp"
 #include "framework/gtk/invoke_channel.hpp"
@@ -77,28 +75,34 @@ void WebviewWindow::destroy() {
   gtk_widget_destroy(window_.get());
 }
 
+Status WebviewWindow::act(std::function<Status(WebviewWindow&)> operation) {
+  if (on_main_thread()) return destroyed_ ? fail("window destroyed") : operation(*this);
+  if (!loop_alive()) return fail("the event loop is not running");
+  post_to_main([self = shared_from_this(), operation = std::move(operation)] {
+    if (!self->destroyed_) (void)operation(*self);
+  });
+  return {};
+}
+
 Status WebviewWindow::show() {
-  return call_on_main(std::function<Status()>([this]() -> Status {
-    if (destroyed_) return fail("window destroyed");
-    gtk_widget_show(window_.get());
+  return act([](WebviewWindow& w) -> Status {
+    gtk_widget_show(w.window_.get());
     return {};
-  }));
+  });
 }
 
 Status WebviewWindow::hide() {
-  return call_on_main(std::function<Status()>([this]() -> Status {
-    if (destroyed_) return fail("window destroyed");
-    gtk_widget_hide(window_.get());
+  return act([](WebviewWindow& w) -> Status {
+    gtk_widget_hide(w.window_.get());
     return {};
-  }));
+  });
 }
 
 Status WebviewWindow::set_focus() {
-  return call_on_main(std::function<Status()>([this]() -> Status {
-    if (destroyed_) return fail("window destroyed");
-    gtk_window_present(GTK_WINDOW(window_.get()));
+  return act([](WebviewWindow& w) -> Status {
+    gtk_window_present(GTK_WINDOW(w.window_.get()));
     return {};
-  }));
+  });
 }
 
 Result<bool> WebviewWindow::is_focused() {
@@ -116,19 +120,17 @@ Result<bool> WebviewWindow::is_visible() {
 }
 
 Status WebviewWindow::navigate(const std::string& url) {
-  return call_on_main(std::function<Status()>([this, url]() -> Status {
-    if (destroyed_) return fail("window destroyed");
-    if (navigation_allowed(url)) load_allowed(url);
+  return act([url](WebviewWindow& w) -> Status {
+    if (w.navigation_allowed(url)) w.load_allowed(url);
     return {};
-  }));
+  });
 }
 
 Status WebviewWindow::eval(const std::string& script) {
-  return call_on_main(std::function<Status()>([this, script]() -> Status {
-    if (destroyed_) return fail("window destroyed");
-    evaluate_in_page(script);
+  return act([script](WebviewWindow& w) -> Status {
+    w.evaluate_in_page(script);
     return {};
-  }));
+  });
 }
 
 void WebviewWindow::evaluate_in_page(const std::string& script) {

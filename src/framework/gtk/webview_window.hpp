@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,7 +19,7 @@ class GtkApp;
 
 // One GtkWindow holding one WebKitWebView under the window's label. The Window
 // operations may be called from any thread; the rest runs on the main thread.
-class WebviewWindow : public Window {
+class WebviewWindow : public Window, public std::enable_shared_from_this<WebviewWindow> {
  public:
   // Builds the window and starts loading its page; on the main thread.
   static Result<std::shared_ptr<WebviewWindow>> create(GtkApp& app, WindowOptions options);
@@ -53,6 +54,9 @@ class WebviewWindow : public Window {
  private:
   WebviewWindow(GtkApp& app, WindowOptions options);
   void connect_signals();
+  // Carries out an operation on the main thread: at once there, else queued with
+  // the window kept alive until it has run; only the main thread sees its outcome.
+  Status act(std::function<Status(WebviewWindow&)> operation);
   void load_committed();
   bool decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
   void refuse_new_view(WebKitNavigationAction* action);

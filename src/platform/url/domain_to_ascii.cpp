@@ -10,10 +10,11 @@
 
 // Domain to ASCII is UTS #46 non-transitional processing with CheckHyphens and
 // VerifyDnsLength off. libidn2 performs the mapping, normalisation and validity
-// checks, but it always applies IDNA2008's stricter code point rules in
-// non-transitional mode, always checks hyphens and DNS lengths, and carries
-// mapping tables older than Unicode 15.1. The code below bridges exactly those
-// differences and leaves every other decision to libidn2.
+// checks, but in non-transitional mode it adds IDNA2008's stricter code point
+// rules (also when it checks its own A-label once more), it always checks
+// hyphens and DNS lengths, and it carries mapping tables older than Unicode
+// 15.1. The code below bridges exactly those differences; where it cannot tell
+// (symbols in a right-to-left label), libidn2's stricter answer stands.
 
 namespace tessvane::platform::url {
 namespace {

@@ -54,6 +54,9 @@ class AsOrdinaryUser {
       ::setfsgid(0);
     }
   }
+  // False when root could not give up its powers (no CAP_SETUID here); an invalid
+  // id changes nothing and gives back the current one.
+  bool in_effect() const { return !root_ || ::setfsuid(static_cast<uid_t>(-1)) == 65534; }
 
  private:
   bool root_;
@@ -167,6 +170,7 @@ TEST(WriteFileTest, FolderThatCannotTakeANewFileIsWrittenInPlace) {
   std::expected<void, std::string> result;
   {
     AsOrdinaryUser user;
+    if (!user.in_effect()) GTEST_SKIP() << "cannot act as an ordinary user here";
     result = write_file_blocking(path, "written in place\n");
   }
   ::chmod(folder.c_str(), 0755);
@@ -187,6 +191,7 @@ TEST(WriteFileTest, ReadOnlyFileIsRefusedNotReplaced) {
   std::expected<void, std::string> result;
   {
     AsOrdinaryUser user;
+    if (!user.in_effect()) GTEST_SKIP() << "cannot act as an ordinary user here";
     result = write_file_blocking(path, "new\n");
   }
   ASSERT_FALSE(result.has_value());

@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HostCase{"\xE0\xB7\x81\xE0\xB7\x8A\xE2\x80\x8D\xE0\xB6\xBB-",
                              "xn----tsfr0b101p"},
                     HostCase{"a\xE2\x80\x8D", std::nullopt},
-                    HostCase{"\xD9\x86\xD8\xA7\xD9\x85\xD9\x87\xE2\x80\x8C\xD8\xA7\xDB\x8Ca",
+                    HostCase{"\xD9\x86\xD8\xA7\xD9\x85\xD9\x87\xE2\x80\x8C\xD8\xA7\xDB\x8C" "a",
                              std::nullopt}));
 
 TEST(DomainToAscii, StrictModeAppliesStd3RulesAndDnsLengths) {

@@ -1,0 +1,73 @@
+// The floor for start-up time: a bare WebKitGTK window, no framework, that loads one
+// address (a URL or a local HTML file) and prints the seconds from process start to
+// the end of that load, then exits.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// The kernel keeps the process's start in clock ticks since boot (field 22 of
+// /proc/self/stat); the command name in field 2 may hold blanks, so fields are
+// counted after its closing parenthesis.
+double seconds_since_process_start() {
+  std::ifstream in("/proc/self/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  for (int i = 3; i < 22; ++i) fields >> field;
+  unsigned long long start_ticks = 0;
+  fields >> start_ticks;
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  return now.tv_sec + now.tv_nsec / 1e9 - static_cast<double>(start_ticks) / sysconf(_SC_CLK_TCK);
+}
+
+int exit_status = 1;
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  if (exit_status != 2) {
+    std::printf("%.3f\n", seconds_since_process_start());
+    exit_status = 0;
+  }
+  gtk_main_quit();
+}
+
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer) {
+  std::fprintf(stderr, "bench_bare_webview: %s: %s\n", uri, error->message);
+  exit_status = 2;
+  return FALSE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  gtk_init(&argc, &argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: bench_bare_webview URL|FILE.html\n");
+    return 2;
+  }
+  GFile* target = g_file_new_for_commandline_arg(argv[1]);
+  gchar* uri = g_file_get_uri(target);
+  g_object_unref(target);
+
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), 1440, 900);
+  GtkWidget* view = webkit_web_view_new();
+  gtk_container_add(GTK_CONTAINER(window), view);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
+  g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), uri);
+  g_free(uri);
+  gtk_widget_show_all(window);
+  gtk_main();
+  return exit_status;
+}
