@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/text.hpp"
 #include "platform/url/url.hpp"
 #include "tests/fuzz/fuzz_check.hpp"
 
@@ -13,7 +12,6 @@ namespace url = tessvane::platform::url;
 
 void check_record(const Url& u, std::string_view input) {
   const std::string href = u.href();
-  fuzz_check(tessvane::platform::is_valid_utf8(href), "href is not UTF-8", input, href);
   // Everything but printable ASCII is percent-encoded; a space survives only
   // inside an opaque path.
   for (const char c : href) {
