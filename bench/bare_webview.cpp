@@ -1,11 +1,14 @@
 // The floor for start-up time: a bare WebKitGTK window, no framework, that loads one
 // address (a URL or a local HTML file) and prints the seconds from process start to
-// the end of that load, then exits.
+// the end of that load, then exits. It also writes "load-finished <unix epoch ms>
+// <uri>" to standard error, the line the application writes with TESSVANE_TRACE_LOADS,
+// so that one script times both from outside.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -32,8 +35,13 @@ double seconds_since_process_start() {
 
 int exit_status = 1;
 
-void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_FINISHED) return;
+  const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::system_clock::now().time_since_epoch());
+  const char* uri = webkit_web_view_get_uri(view);
+  std::fprintf(stderr, "load-finished %lld %s\n", static_cast<long long>(now.count()), uri ? uri : "");
+  std::fflush(stderr);
   if (exit_status != 2) {
     std::printf("%.3f\n", seconds_since_process_start());
     exit_status = 0;

@@ -21,13 +21,14 @@ nlohmann::json monitor_json(const MonitorRecord& monitor) {
   return record;
 }
 
-std::optional<std::size_t> monitor_containing(const std::vector<MonitorRecord>& monitors, double x, double y) {
+std::optional<std::size_t> monitor_containing(const std::vector<MonitorRecord>& monitors, double x,
+                                              double y) {
   for (std::size_t i = 0; i < monitors.size(); ++i) {
     const auto& m = monitors[i];
-    const bool inside_x = x >= static_cast<double>(m.position.x) &&
-                          x < static_cast<double>(m.position.x + m.size.width);
-    const bool inside_y = y >= static_cast<double>(m.position.y) &&
-                          y < static_cast<double>(m.position.y + m.size.height);
+    const bool inside_x =
+        x >= static_cast<double>(m.position.x) && x < static_cast<double>(m.position.x + m.size.width);
+    const bool inside_y =
+        y >= static_cast<double>(m.position.y) && y < static_cast<double>(m.position.y + m.size.height);
     if (inside_x && inside_y) return i;
   }
   return std::nullopt;

@@ -106,6 +106,11 @@
     return invoke("plugin:event|emit", { event, payload });
   }
 
+  // The target is a window label or { kind, label }.
+  function emitTo(target, event, payload) {
+    return invoke("plugin:event|emit_to", { target, event, payload });
+  }
+
   // The native side calls this to deliver an emitted event to this page's listeners.
   function dispatch(event, payload) {
     for (const [id, listener] of Array.from(listeners)) {
@@ -123,11 +128,14 @@
 
   window.__TESSVANE__ = {
     core: { invoke, transformCallback },
-    event: { listen, unlisten, once, emit },
+    event: { listen, unlisten, once, emit, emitTo },
     app: {
       getName: () => plugin("app", "name"),
       getVersion: () => plugin("app", "version"),
       getIdentifier: () => plugin("app", "identifier"),
+      getFrameworkVersion: () => plugin("app", "framework_version"),
+      getBundleType: () => plugin("app", "bundle_type"),
+      supportsMultipleWindows: () => plugin("app", "supports_multiple_windows"),
     },
     path: {
       join: (...paths) => plugin("path", "join", { paths }),
@@ -137,19 +145,32 @@
       isAbsolute: (path) => plugin("path", "is_absolute", { path }),
       normalize: (path) => plugin("path", "normalize", { path }),
       resolve: (...paths) => plugin("path", "resolve", { paths }),
+      // A named folder ("home", "appConfig", …), with an optional path inside it.
+      resolveDirectory: (directory, path) => plugin("path", "resolve_directory", { directory, path }),
     },
-    window: {
-      getAllWindows: () => plugin("window", "get_all_windows"),
-      title: (label) => plugin("window", "title", { label }),
-      isFocused: (label) => plugin("window", "is_focused", { label }),
-      isVisible: (label) => plugin("window", "is_visible", { label }),
-      innerSize: (label) => plugin("window", "inner_size", { label }),
-      scaleFactor: (label) => plugin("window", "scale_factor", { label }),
-    },
+    // Each query is about the calling window, or the window of the label given.
+    window: Object.assign(
+      {
+        getAllWindows: () => plugin("window", "get_all_windows"),
+        monitorFromPoint: (x, y) => plugin("window", "monitor_from_point", { x, y }),
+      },
+      Object.fromEntries(
+        [
+          ["title", "title"], ["isFocused", "is_focused"], ["isVisible", "is_visible"],
+          ["isMaximized", "is_maximized"], ["isMinimized", "is_minimized"], ["isFullscreen", "is_fullscreen"],
+          ["isDecorated", "is_decorated"], ["isResizable", "is_resizable"], ["isClosable", "is_closable"],
+          ["isMaximizable", "is_maximizable"], ["isMinimizable", "is_minimizable"], ["isEnabled", "is_enabled"],
+          ["isAlwaysOnTop", "is_always_on_top"], ["innerSize", "inner_size"], ["outerSize", "outer_size"],
+          ["innerPosition", "inner_position"], ["outerPosition", "outer_position"],
+          ["scaleFactor", "scale_factor"], ["theme", "theme"], ["currentMonitor", "current_monitor"],
+          ["primaryMonitor", "primary_monitor"], ["availableMonitors", "available_monitors"],
+          ["cursorPosition", "cursor_position"], ["toggleMaximize", "internal_toggle_maximize"],
+        ].map(([member, command]) => [member, (label) => plugin("window", command, { label })]))),
     webview: {
       getAllWebviews: () => plugin("webview", "get_all_webviews"),
       webviewSize: (label) => plugin("webview", "webview_size", { label }),
       webviewPosition: (label) => plugin("webview", "webview_position", { label }),
+      toggleDevtools: (label) => plugin("webview", "internal_toggle_devtools", { label }),
     },
   };
 })();

@@ -3,6 +3,7 @@
 #include "framework/asset_protocol.hpp"
 #include "framework/gtk/app.hpp"
 #include "framework/gtk/invoke_channel.hpp"
+#include "framework/gtk/load_trace.hpp"
 #include "framework/gtk/main_thread.hpp"
 #include "framework/gtk/navigation.hpp"
 
@@ -253,8 +254,12 @@ gboolean WebviewWindow::on_configure(GtkWidget*, GdkEventConfigure* event, gpoin
   static_cast<WebviewWindow*>(self)->geometry_changed(event);
   return FALSE;
 }
-void WebviewWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+void WebviewWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
   if (event == WEBKIT_LOAD_COMMITTED) static_cast<WebviewWindow*>(self)->load_committed();
+  if (event == WEBKIT_LOAD_FINISHED) {
+    const char* uri = webkit_web_view_get_uri(view);
+    trace_load_finished(uri ? uri : "");
+  }
 }
 gboolean WebviewWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                          WebKitPolicyDecisionType type, gpointer self) {

@@ -35,6 +35,7 @@ class WebviewWindow : public Window, public std::enable_shared_from_this<Webview
   Status eval(const std::string& script) override;
 
   WebKitWebView* view() const { return view_.get(); }
+  GtkWindow* native_window() const { return GTK_WINDOW(window_.get()); }
   const WindowOptions& options() const { return options_; }
   // The address of the document the view shows, as recorded when its load was
   // committed: the only trustworthy answer to "who sent this message".

@@ -47,7 +47,10 @@ export async function launchApplication({ env, logDir, binary = applicationBinar
         "webkitgtk:browserOptions": { binary, args: ["--automation", ...args] },
       })
       .build();
-    await withTimeout(driver.getSession(), 30_000, "a WebDriver session on the application");
+    const session = driver.getSession();
+    // When the wait below gives up, the abandoned request still settles later.
+    session.catch(() => {});
+    await withTimeout(session, 30_000, "a WebDriver session on the application");
     await driver.manage().setTimeouts({ script: 10_000, pageLoad: 15_000, implicit: 0 });
   } catch (error) {
     driver = null;

@@ -1,5 +1,5 @@
-// The recording services on the private bus; each writes the calls it receives to a
-// JSON-lines file of its own.
+// The recording services on the private bus; each writes the calls (or, for the badge,
+// the signals) it receives to a JSON-lines file of its own.
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -17,11 +17,12 @@ export async function startFake(name, { env, root, logDir }) {
   const calls = path.join(root, `${name}.calls.jsonl`);
   fs.writeFileSync(calls, "");
   const log = fs.openSync(path.join(logDir, `${name}.log`), "a");
-  const child = startProcess(name, PYTHON, [path.join(FAKES_DIR, `${name}.py`), calls],
+  // -B: no bytecode cache beside the scripts in the source tree.
+  const child = startProcess(name, PYTHON, ["-B", path.join(FAKES_DIR, `${name}.py`), calls],
     { env, stdio: ["ignore", "pipe", log] });
   fs.closeSync(log);
   try {
-    const line = await readLine(child.stdout, 10_000, `${name} to own its bus name`);
+    const line = await readLine(child.stdout, 10_000, `${name} to be ready on the bus`);
     if (line !== "ready") throw new Error(`${name} said ${line}`);
     child.stdout.resume();
   } catch (error) {

@@ -1,6 +1,7 @@
 // The world of one end-to-end test file: its own X display, private session bus with
-// the recording fakes, optionally openbox; then, per application run, an empty desktop
-// user, the development board service and the application under WebDriver.
+// the recording fakes (file manager, notifications, badge), optionally openbox; then,
+// per application run, an empty desktop user, the development board service and the
+// application under WebDriver.
 import { execFile } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
@@ -68,6 +69,8 @@ export async function startEnvironment({ openbox = false } = {}) {
     stops.push(fileManager.stop);
     const notifications = await startFake("notifications", { env: fakeEnv, root, logDir });
     stops.push(notifications.stop);
+    const badge = await startFake("launcher_entry", { env: fakeEnv, root, logDir });
+    stops.push(badge.stop);
     if (openbox) stops.push((await startOpenbox({ env: fakeEnv, logDir })).stop);
 
     let runs = 0;
@@ -81,10 +84,11 @@ export async function startEnvironment({ openbox = false } = {}) {
      * - `serviceOptions`: passed to the board service;
      * - `behaviours`: board service behaviours set before the application starts;
      * - `tessvaneUrl(base)`: turns the service address into TESSVANE_URL;
-     * - `env`: further variables for the application.
+     * - `env`: further variables for the application;
+     * - `args`: further command-line arguments, after --automation.
      */
     async function launch({ service: serviceState = "up", serviceOptions = {}, behaviours = [],
-      tessvaneUrl = (base) => base, env: extraEnv = {} } = {}) {
+      tessvaneUrl = (base) => base, env: extraEnv = {}, args = [] } = {}) {
       if (current) throw new Error("one application run at a time: stop the previous one first");
       const runRoot = path.join(root, `run-${++runs}`);
       fs.mkdirSync(runRoot);
@@ -93,6 +97,7 @@ export async function startEnvironment({ openbox = false } = {}) {
       const desktop = makeDesktopHome(runRoot);
       fileManager.clear();
       notifications.clear();
+      badge.clear();
 
       const runStops = [];
       let service = null;
@@ -111,14 +116,17 @@ export async function startEnvironment({ openbox = false } = {}) {
 
       const appEnv = { ...shared, ...desktop.env, TESSVANE_URL: tessvaneUrl(baseUrl), ...extraEnv };
       const stopRun = async () => {
-        while (runStops.length) await runStops.pop()().catch(() => {});
-        // The next run must be a first instance again, not a hand-over to this one.
-        await waitFor(async () => !(await nameHasOwner(shared, APPLICATION_ID)),
-          { timeout: 5000, what: `${APPLICATION_ID} to leave the bus` }).catch(() => {});
-        current = null;
+        try {
+          while (runStops.length) await runStops.pop()().catch(() => {});
+          // The next run must be a first instance again, not a hand-over to this one.
+          await waitFor(async () => !(await nameHasOwner(shared, APPLICATION_ID)),
+            { timeout: 5000, what: `${APPLICATION_ID} to leave the bus` });
+        } finally {
+          current = null;
+        }
       };
       try {
-        const app = await launchApplication({ env: appEnv, logDir: runLogs });
+        const app = await launchApplication({ env: appEnv, logDir: runLogs, args });
         runStops.push(app.stop);
         current = {
           driver: app.driver,
@@ -132,7 +140,7 @@ export async function startEnvironment({ openbox = false } = {}) {
         };
         return current;
       } catch (error) {
-        await stopRun();
+        await stopRun().catch(() => {});
         throw error;
       }
     }
@@ -144,6 +152,7 @@ export async function startEnvironment({ openbox = false } = {}) {
       env: shared,
       fileManager,
       notifications,
+      badge,
       launch,
       async stop() {
         if (current) await current.stop();

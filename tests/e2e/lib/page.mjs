@@ -1,4 +1,5 @@
 // What the tests ask of a page through WebDriver.
+import { By } from "selenium-webdriver";
 import { waitFor } from "./wait.mjs";
 
 /**
@@ -46,6 +47,8 @@ export function waitForText(driver, id, wanted, { timeout = 10_000 } = {}) {
   }, { timeout, what: `#${id} to read ${JSON.stringify(wanted)} (last ${JSON.stringify(last)})` });
 }
 
+// A WebDriver click, which the page sees as the user's own gesture (a scripted click
+// would be refused pop-ups and new windows).
 export async function click(driver, id) {
-  await driver.executeScript("document.getElementById(arguments[0]).click();", id);
+  await driver.findElement(By.id(id)).click();
 }

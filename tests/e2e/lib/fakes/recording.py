@@ -19,17 +19,21 @@ def _plain(value):
     return value
 
 
+def record(entry):
+    """Appends one entry to the log file named on the command line."""
+    with open(sys.argv[1], "a", encoding="utf-8") as log:
+        log.write(json.dumps(_plain(entry)) + "\n")
+
+
 def run(bus_name, object_path, introspection_xml, answers):
     """Serves `bus_name`; `answers` maps a method name to a function of the call's
     arguments that returns the reply as a GLib.Variant (or None for no values)."""
-    log_path = sys.argv[1]
     node = Gio.DBusNodeInfo.new_for_xml(introspection_xml)
     loop = GLib.MainLoop()
 
     def on_call(connection, sender, path, interface, method, parameters, invocation):
-        args = _plain(parameters.unpack())
-        with open(log_path, "a", encoding="utf-8") as log:
-            log.write(json.dumps({"interface": interface, "member": method, "args": args}) + "\n")
+        args = parameters.unpack()
+        record({"interface": interface, "member": method, "args": args})
         answer = answers.get(method)
         invocation.return_value(answer(*args) if answer else None)
 
