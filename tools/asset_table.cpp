@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,6 +54,15 @@ std::string sha256_base64(const std::string& data) {
   return std::string(reinterpret_cast<char*>(encoded), static_cast<std::size_t>(n));
 }
 
+// The key of FILE: "/" and its path below the first of the base folders that holds it.
+std::optional<std::string> key_of(const fs::path& file, const std::vector<fs::path>& bases) {
+  for (const auto& base : bases) {
+    const fs::path relative = fs::relative(file, base);
+    if (!relative.empty() && *relative.begin() != "..") return "/" + relative.generic_string();
+  }
+  return std::nullopt;
+}
+
 bool ends_with(const std::string& s, const std::string& suffix) {
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
@@ -69,15 +79,21 @@ std::string quoted(const std::string& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // asset_table (--pages|--texts) OUT.cpp NAMESPACE FUNCTION BASE_DIR FILE...
+  // asset_table (--pages|--texts) OUT.cpp NAMESPACE FUNCTION BASE_DIR[:BASE_DIR...] FILE...
+  // Several base folders let generated files sit beside the sources in one table.
   if (argc < 6) {
-    std::cerr << "usage: asset_table (--pages|--texts) OUT.cpp NAMESPACE FUNCTION BASE_DIR FILE...\n";
+    std::cerr << "usage: asset_table (--pages|--texts) OUT.cpp NAMESPACE FUNCTION BASE_DIR[:BASE_DIR...] FILE...\n";
     return 2;
   }
   const bool pages = std::string(argv[1]) == "--pages";
   const fs::path out_cpp = argv[2];
   const std::string ns = argv[3], function = argv[4];
-  const fs::path base = argv[5];
+  std::vector<fs::path> bases;
+  for (std::istringstream list(argv[5]); !list.eof();) {
+    std::string base;
+    std::getline(list, base, ':');
+    bases.emplace_back(base);
+  }
   const fs::path blob_dir = out_cpp.parent_path() / (out_cpp.stem().string() + ".blobs");
   fs::create_directories(blob_dir);
 
@@ -91,16 +107,20 @@ int main(int argc, char** argv) {
   std::vector<Entry> entries;
   for (int i = 6; i < argc; ++i) {
     const fs::path file = argv[i];
-    const std::string key = "/" + fs::relative(file, base).generic_string();
+    const auto key = key_of(file, bases);
+    if (!key) {
+      std::cerr << "asset_table: " << file << " lies in none of the base folders " << argv[5] << "\n";
+      return 1;
+    }
     const std::string content = read_file(file);
-    Entry e{key, "tessvane_blob_" + function + "_" + std::to_string(i - 6),
+    Entry e{*key, "tessvane_blob_" + function + "_" + std::to_string(i - 6),
             blob_dir / (std::to_string(i - 6) + ".bin"), {}};
     if (!write_if_changed(e.blob, pages ? compress(content) : content)) {
       std::cerr << "asset_table: cannot write " << e.blob << "\n";
       return 1;
     }
     e.content_hash = sha256_base64(content);
-    if (pages && (ends_with(key, ".js") || ends_with(key, ".mjs")))
+    if (pages && (ends_with(*key, ".js") || ends_with(*key, ".mjs")))
       e.digest = "'sha256-" + sha256_base64(content) + "'";
     entries.push_back(std::move(e));
   }

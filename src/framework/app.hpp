@@ -1,10 +1,16 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/notification.hpp"
+#include "framework/deep_link.hpp"
+#include "framework/dialog.hpp"
+#include "framework/global_shortcut.hpp"
+#include "framework/menu.hpp"
 #include "framework/state_map.hpp"
 #include "framework/status.hpp"
 #include "framework/window.hpp"
@@ -44,6 +50,15 @@ class App {
   // The user's Downloads folder.
   virtual Result<std::filesystem::path> download_dir() = 0;
   virtual Opener& opener() = 0;
+  virtual DeepLink& deep_link() = 0;
+  virtual GlobalShortcut& global_shortcut() = 0;
+  virtual Dialog& dialog() = 0;
+  // Installs the menu bar of every window, present and future, in place of the
+  // one before.
+  virtual Status set_menu(MenuBar menu) = 0;
+  virtual Notifier& notifier() = 0;
+  // The count on the application's launcher icon; 0 removes it.
+  virtual Status set_badge_count(std::uint64_t count) = 0;
 
   virtual const StateMap& states() const = 0;
   template <class T>

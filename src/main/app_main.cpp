@@ -11,8 +11,12 @@
 #include "config/context.hpp"
 #include "editor/editor_request.hpp"
 #include "main/dispatch.hpp"
+#include "main/menu_events.hpp"
+#include "main/opened_files.hpp"
 #include "main/pending.hpp"
 #include "main/setup.hpp"
+#include "main/summon_shortcut.hpp"
+#include "main/window_visibility.hpp"
 
 namespace tessvane::shell {
 namespace {
@@ -66,7 +70,7 @@ framework::Context generate_context_on_thread(framework::Assets assets) {
 framework::AppBuilder& assemble(framework::AppBuilder& builder) {
   using framework::FacilityKind;
   builder.facility({FacilityKind::DeepLink, {}})
-      .facility({FacilityKind::GlobalShortcut, {}})
+      .facility({FacilityKind::GlobalShortcut, handle_summon_shortcut})
       .facility({FacilityKind::WindowState, {}})
       .facility({FacilityKind::Opener, {}})
       .facility({FacilityKind::Dialog, {}})
@@ -74,6 +78,8 @@ framework::AppBuilder& assemble(framework::AppBuilder& builder) {
       .manage(std::make_shared<Pending>())
       .manage(std::make_shared<editor::EditorPending>())
       .invoke_handler(dispatch_command)
+      .on_window_event(handle_window_event)
+      .on_menu_event(handle_menu_event)
       .setup(setup_app);
   return builder;
 }
@@ -86,7 +92,7 @@ int app_main(framework::AppBuilder builder) {
     std::fprintf(stderr, "error while building tessvane desktop: %s\n", app.error().c_str());
     return 101;
   }
-  return (*app)->run({});
+  return (*app)->run(open_files_run_handler);
 }
 
 }  // namespace tessvane::shell

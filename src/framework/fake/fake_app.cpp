@@ -53,6 +53,67 @@ Status FakeOpener::reveal(const std::filesystem::path& file) {
   return {};
 }
 
+Status FakeNotifier::notify(const std::string& title, const std::string& body) {
+  std::lock_guard lock(mutex_);
+  shown_.emplace_back(title, body);
+  return {};
+}
+std::vector<std::pair<std::string, std::string>> FakeNotifier::shown() const {
+  std::lock_guard lock(mutex_);
+  return shown_;
+}
+
+Status FakeApp::set_badge_count(std::uint64_t count) {
+  std::lock_guard lock(mutex_);
+  badge_counts.push_back(count);
+  return {};
+}
+
+Status FakeGlobalShortcut::register_shortcut(const std::string& text) {
+  attempted.push_back(text);
+  if (const auto it = refuse.find(text); it != refuse.end()) return fail(it->second);
+  registered.push_back(text);
+  return {};
+}
+
+void FakeDialog::pick_file(PickedFile done) { open_panels.push_back(std::move(done)); }
+
+bool FakeDialog::answer(std::optional<std::filesystem::path> picked) {
+  if (open_panels.empty()) return false;
+  auto done = std::move(open_panels.front());
+  open_panels.erase(open_panels.begin());
+  done(std::move(picked));
+  return true;
+}
+
+Status FakeApp::set_menu(MenuBar bar) {
+  if (fail_set_menu) return fail(*fail_set_menu);
+  menu = std::move(bar);
+  return {};
+}
+
+void FakeApp::install_hooks(const AppDefinition& definition) {
+  on_window_event = definition.on_window_event;
+  on_menu_event = definition.on_menu_event;
+  for (const auto& facility : definition.facilities)
+    if (facility.kind == FacilityKind::GlobalShortcut) on_shortcut = facility.shortcut_handler;
+}
+
+bool FakeApp::request_close(const std::string& label) {
+  const auto target = fake_window(label);
+  WindowEvent event{WindowEvent::Kind::CloseRequested};
+  if (target && on_window_event) on_window_event(*this, *target, event);
+  return event.close_prevented;
+}
+
+void FakeApp::press_shortcut(const std::string& shortcut, ShortcutState state) {
+  if (on_shortcut) on_shortcut(*this, shortcut, state);
+}
+
+void FakeApp::choose_menu_item(const std::string& id) {
+  if (on_menu_event) on_menu_event(*this, MenuEvent{id});
+}
+
 Status FakeApp::build_window(WindowOptions options) {
   std::lock_guard lock(mutex_);
   if (fail_next_build) {

@@ -8,6 +8,7 @@
 
 #include "framework/app.hpp"
 #include "framework/builder.hpp"
+#include "framework/fake/fake_deep_link.hpp"
 
 namespace tessvane::framework::fake {
 
@@ -46,6 +47,34 @@ class FakeOpener : public Opener {
   std::vector<std::string> opened, revealed;
 };
 
+// Records every notification; safe from any thread, as the tray raises them.
+class FakeNotifier : public Notifier {
+ public:
+  Status notify(const std::string& title, const std::string& body) override;
+  std::vector<std::pair<std::string, std::string>> shown() const;  // title, body
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::pair<std::string, std::string>> shown_;
+};
+
+// Records each registration; a text listed in `refuse` fails with its error.
+class FakeGlobalShortcut : public GlobalShortcut {
+ public:
+  Status register_shortcut(const std::string& text) override;
+  std::map<std::string, std::string> refuse;
+  std::vector<std::string> attempted, registered;
+};
+
+// Keeps each callback until the test answers the panel.
+class FakeDialog : public Dialog {
+ public:
+  void pick_file(PickedFile done) override;
+  // Answers the oldest open panel; false when none is open.
+  bool answer(std::optional<std::filesystem::path> picked);
+  std::vector<PickedFile> open_panels;
+};
+
 class FakeApp : public App {
  public:
   explicit FakeApp(StateMap states = {}) : states_(std::move(states)) {}
@@ -60,11 +89,25 @@ class FakeApp : public App {
   void exit(int code) override { exit_code = code; }
   Result<std::filesystem::path> download_dir() override;
   Opener& opener() override { return opener_; }
+  DeepLink& deep_link() override { return deep_link_; }
+  GlobalShortcut& global_shortcut() override { return shortcuts_; }
+  Dialog& dialog() override { return dialog_; }
+  Status set_menu(MenuBar menu) override;
+  Notifier& notifier() override { return notifier_; }
+  Status set_badge_count(std::uint64_t count) override;
   const StateMap& states() const override { return states_; }
 
   std::shared_ptr<FakeWindow> fake_window(const std::string& label);
   // Runs the tasks posted to the "main thread" so far.
   void run_posted();
+
+  // Takes the hooks a builder gathered, so that tests can fire events at them.
+  void install_hooks(const AppDefinition& definition);
+  // A close request on the window through the window-event handler; true when the
+  // handler prevented the close.
+  bool request_close(const std::string& label);
+  void press_shortcut(const std::string& shortcut, ShortcutState state = ShortcutState::Pressed);
+  void choose_menu_item(const std::string& id);
 
   std::optional<std::string> fail_next_build;
   std::optional<std::filesystem::path> downloads;
@@ -72,6 +115,16 @@ class FakeApp : public App {
   std::vector<ActivationPolicy> policies;
   std::optional<int> exit_code;
   FakeOpener opener_;
+  FakeDeepLink deep_link_;
+  FakeGlobalShortcut shortcuts_;
+  FakeDialog dialog_;
+  std::optional<MenuBar> menu;
+  std::optional<std::string> fail_set_menu;
+  WindowEventHandler on_window_event;
+  MenuEventHandler on_menu_event;
+  ShortcutHandler on_shortcut;
+  FakeNotifier notifier_;
+  std::vector<std::uint64_t> badge_counts;
 
  private:
   StateMap states_;

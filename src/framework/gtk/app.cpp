@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/gtk/asset_scheme.hpp"
+#include "framework/gtk/badge.hpp"
 #include "framework/gtk/command_line.hpp"
 #include "framework/gtk/events.hpp"
 #include "framework/gtk/main_thread.hpp"
@@ -20,7 +21,9 @@ constexpr const char* automation_option = "automation";
 }  // namespace
 
 GtkApp::GtkApp(AppDefinition definition, Context context)
-    : definition_(std::move(definition)), context_(std::move(context)) {}
+    : definition_(std::move(definition)),
+      context_(std::move(context)),
+      notifier_(context_.configuration.product_name) {}
 
 GtkApp::~GtkApp() = default;
 
@@ -91,12 +94,21 @@ void GtkApp::become_ready() {
   deliver(RunEvent{RunEvent::Kind::Ready});
 }
 
+// The first "open" carries this process's own arguments: they are the deep-link
+// facility's start-up list, which the setup hook reads, so the facility's
+// listeners are not told of them again. Every later one is a hand-over.
 void GtkApp::deliver_opened(GFile** files, int count) {
   RunEvent event{RunEvent::Kind::Opened};
   for (int i = 0; i < count; ++i) {
     GTextPtr uri = GTextPtr::adopt(g_file_get_uri(files[i]));
     if (uri) event.urls.emplace_back(uri.get());
   }
+  const bool launch = !launch_seen_;
+  launch_seen_ = true;
+  if (launch) deep_link_.launched(event.urls);
+  become_ready();
+  if (!ready_) return;
+  if (!launch) deep_link_.received(event.urls);
   if (!event.urls.empty()) deliver(event);
 }
 
@@ -137,9 +149,16 @@ Result<std::shared_ptr<WebviewWindow>> GtkApp::build_webview_window(WindowOption
   }
   auto window = WebviewWindow::create(*this, std::move(options));
   if (!window) return window;
+  menus_.attach(**window);
   std::lock_guard lock(windows_mutex_);
   windows_.emplace(label, *window);
   return window;
+}
+
+Status GtkApp::set_menu(MenuBar menu) {
+  return call_on_main(std::function<Status()>([this, menu = std::move(menu)]() mutable {
+    return menus_.install(std::move(menu));
+  }));
 }
 
 std::shared_ptr<Window> GtkApp::window(const std::string& label) {
@@ -211,6 +230,10 @@ Status GtkApp::set_activation_policy(ActivationPolicy policy) {
   return {};
 }
 
+Status GtkApp::set_badge_count(std::uint64_t count) {
+  return send_launcher_badge(context_.configuration.identifier, count);
+}
+
 Result<std::filesystem::path> GtkApp::download_dir() {
   const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
   if (!folder || !*folder) return fail("no Downloads folder is configured");
@@ -247,11 +270,13 @@ WebKitWebView* GtkApp::automation_view() {
 }
 
 void GtkApp::on_startup(GApplication*, gpointer self) { static_cast<GtkApp*>(self)->start_up(); }
-void GtkApp::on_activate(GApplication*, gpointer self) { static_cast<GtkApp*>(self)->become_ready(); }
-void GtkApp::on_open(GApplication*, GFile** files, gint count, gchar*, gpointer self) {
+void GtkApp::on_activate(GApplication*, gpointer self) {
   auto* app = static_cast<GtkApp*>(self);
+  app->launch_seen_ = true;
   app->become_ready();
-  if (app->ready_) app->deliver_opened(files, count);
+}
+void GtkApp::on_open(GApplication*, GFile** files, gint count, gchar*, gpointer self) {
+  static_cast<GtkApp*>(self)->deliver_opened(files, count);
 }
 void GtkApp::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
   static_cast<GtkApp*>(self)->automation_started(session);

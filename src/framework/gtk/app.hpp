@@ -2,6 +2,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -11,8 +12,13 @@
 #include <vector>
 
 #include "framework/builder.hpp"
+#include "framework/gtk/deep_link.hpp"
 #include "framework/gtk/downloads.hpp"
+#include "framework/gtk/file_dialog.hpp"
+#include "framework/gtk/global_shortcut.hpp"
 #include "framework/gtk/gobject_ptr.hpp"
+#include "framework/gtk/menu.hpp"
+#include "framework/gtk/notification.hpp"
 #include "framework/gtk/opener.hpp"
 
 namespace tessvane::framework::gtk {
@@ -39,6 +45,12 @@ class GtkApp : public App, public RunnableApp {
   void exit(int code) override;
   Result<std::filesystem::path> download_dir() override;
   Opener& opener() override { return opener_; }
+  GlobalShortcut& global_shortcut() override { return shortcuts_; }
+  Dialog& dialog() override { return dialog_; }
+  Status set_menu(MenuBar menu) override;
+  DeepLink& deep_link() override { return deep_link_; }
+  Notifier& notifier() override { return notifier_; }
+  Status set_badge_count(std::uint64_t count) override;
   const StateMap& states() const override { return definition_.states; }
 
   // For the windows, on the main thread.
@@ -72,6 +84,10 @@ class GtkApp : public App, public RunnableApp {
   AppDefinition definition_;
   Context context_;
   DesktopOpener opener_;
+  KeybinderShortcuts shortcuts_{*this, shortcut_handler_of(definition_)};
+  FileDialog dialog_;
+  MenuBars menus_{*this};
+  DesktopNotifier notifier_;
   GObjectPtr<GtkApplication> application_;
   GObjectPtr<WebKitWebContext> web_context_;
   std::unique_ptr<Downloads> downloads_;
@@ -81,6 +97,12 @@ class GtkApp : public App, public RunnableApp {
   bool exiting_ = false;
   std::optional<int> exit_code_;
   bool main_handed_ = false;
+  // The first "activate" or "open" is this process's own command line; every later
+  // one is a hand-over from another launch.
+  bool launch_seen_ = false;
+  GtkDeepLink deep_link_{*this, std::ranges::any_of(definition_.facilities, [](const Facility& facility) {
+                           return facility.kind == FacilityKind::DeepLink;
+                         })};
   unsigned automation_windows_ = 0;
   std::atomic<ActivationPolicy> policy_{ActivationPolicy::Regular};
 

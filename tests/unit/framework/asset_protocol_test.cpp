@@ -12,6 +12,8 @@ namespace tessvane::framework {
 namespace {
 
 const std::filesystem::path web = TESSVANE_SOURCE_DIR "/web";
+// The build bundles the editor component here; it is embedded beside the files of web/.
+const std::filesystem::path web_generated = TESSVANE_WEB_GENERATED;
 
 std::string file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -64,15 +66,17 @@ TEST(EmbeddedAssets, EveryWebFileIsCarriedWholeAndEveryScriptHasItsDigest) {
   const auto assets = config::embedded_assets();
   std::vector<std::string> expected_digests;
   std::size_t files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(web)) {
-    if (!entry.is_regular_file()) continue;
-    const auto name = entry.path().filename().string();
-    ++files;
-    const auto content = file(entry.path());
-    const auto stored = assets.get("/" + name);
-    ASSERT_TRUE(stored) << name;
-    EXPECT_EQ(std::string(stored->begin(), stored->end()), content) << name;
-    if (name.ends_with(".js") || name.ends_with(".mjs")) expected_digests.push_back(digest_of(content));
+  for (const auto& folder : {web, web_generated}) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (!entry.is_regular_file()) continue;
+      const auto name = entry.path().filename().string();
+      ++files;
+      const auto content = file(entry.path());
+      const auto stored = assets.get("/" + name);
+      ASSERT_TRUE(stored) << name;
+      EXPECT_EQ(std::string(stored->begin(), stored->end()), content) << name;
+      if (name.ends_with(".js") || name.ends_with(".mjs")) expected_digests.push_back(digest_of(content));
+    }
   }
   EXPECT_EQ(assets.list().size(), files);
   std::vector<std::string> digests(assets.script_digests().begin(), assets.script_digests().end());
@@ -81,6 +85,16 @@ TEST(EmbeddedAssets, EveryWebFileIsCarriedWholeAndEveryScriptHasItsDigest) {
   EXPECT_EQ(digests, expected_digests);
   for (const auto& d : digests) EXPECT_EQ(d.size(), 53u);
   EXPECT_EQ(assets.digests_for("/index.html").size(), digests.size());
+}
+
+TEST(EmbeddedAssets, TheEditorComponentIsServedUnderItsOwnNames) {
+  const auto assets = config::embedded_assets();
+  for (const char* name : {"codeedit-2.mjs", "codeedit-2.css"})
+    EXPECT_EQ(served(assets, std::string("/") + name), file(web_generated / name)) << name;
+  // Module scripts come first among the digests, then the classic ones.
+  const std::vector<std::string> expected = {digest_of(file(web_generated / "codeedit-2.mjs")),
+                                             digest_of(file(web / "tessvane-icons.js"))};
+  EXPECT_EQ(std::vector<std::string>(assets.script_digests().begin(), assets.script_digests().end()), expected);
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+#include "editor/editor_window.hpp"
+
+#include <cstdio>
+
+namespace tessvane::editor {
+namespace {
+
+constexpr const char* editor_label = "editor";
+
+}  // namespace
+
+void open_editor(framework::App& app, EditorRequest request) {
+  if (const auto window = app.window(editor_label)) {
+    (void)window->show();
+    (void)window->set_focus();
+    (void)app.emit("editor-open", serialize_editor_request(request));
+    (void)app.set_activation_policy(framework::ActivationPolicy::Regular);
+    return;
+  }
+  // Stored before the build, so that the new page finds it however soon it asks.
+  store_pending_request(app.state<EditorPending>(), std::move(request));
+  framework::WindowOptions options;
+  options.label = editor_label;
+  options.page = "editor.html";
+  options.title = "Tessvane — Editor";
+  options.inner_width = 1280;
+  options.inner_height = 860;
+  if (auto built = app.build_window(std::move(options)); !built)
+    std::fprintf(stderr, "editor window: %s\n", built.error().c_str());
+  (void)app.set_activation_policy(framework::ActivationPolicy::Regular);
+}
+
+std::function<void()> open_editor_task(framework::App& app, EditorRequest request) {
+  return [&app, request = std::move(request)]() mutable { open_editor(app, std::move(request)); };
+}
+
+}  // namespace tessvane::editor

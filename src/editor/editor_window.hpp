@@ -1,0 +1,17 @@
+#pragma once
+#include <functional>
+
+#include "editor/editor_request.hpp"
+#include "framework/app.hpp"
+
+namespace tessvane::editor {
+
+// Opens the one editor window on the request: the first request builds it and
+// leaves the request for its page to take; later ones raise the window and reach
+// the page as the event "editor-open". Safe from any thread.
+void open_editor(framework::App& app, EditorRequest request);
+
+// The request as a task for the main thread, for requests that arrive elsewhere.
+std::function<void()> open_editor_task(framework::App& app, EditorRequest request);
+
+}  // namespace tessvane::editor

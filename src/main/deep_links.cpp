@@ -1,0 +1,85 @@
+#include "main/deep_links.hpp"
+
+#include <system_error>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "editor/editor_window.hpp"
+#include "editor/same_origin.hpp"
+#include "main/base_url.hpp"
+#include "main/build_constants.hpp"
+#include "main/pending.hpp"
+#include "main/window_visibility.hpp"
+
+namespace tessvane::shell {
+namespace {
+
+// The host is compared byte for byte: the own scheme keeps a host's letter case,
+// so EDIT is a board path there.
+bool is_edit_link(const platform::url::Url& url) { return url.host && *url.host == "edit"; }
+
+std::optional<platform::url::Url> first_url(const nlohmann::json& list) {
+  if (!list.is_array() || list.empty() || !list.front().is_string()) return std::nullopt;
+  return platform::url::parse(list.front().get<std::string>());
+}
+
+void start_editor_thread(framework::App& app, editor::EditorRequest request) {
+  try {
+    std::thread(open_editor_thread, std::ref(app), request).detach();
+  } catch (const std::system_error&) {
+    // Without a thread the listener posts the task itself: it still runs on a later
+    // turn of the loop, after the listener has returned.
+    open_editor_thread(app, std::move(request));
+  }
+}
+
+}  // namespace
+
+std::optional<editor::EditorRequest> read_startup_deep_link(framework::App& app) {
+  const auto list = app.deep_link().current();
+  if (!list || !*list || (*list)->empty()) return std::nullopt;
+  const auto url = platform::url::parse((*list)->front());
+  if (!url || url->scheme == "file") return std::nullopt;
+  if (is_edit_link(*url)) return editor::editor_request_from_query(*url);
+  app.state<Pending>().store(deep_link_target(*url));
+  return std::nullopt;
+}
+
+void handle_open_url(framework::App& app, const std::string& payload_json) {
+  const auto list = nlohmann::json::parse(payload_json, nullptr, false);
+  const auto url = first_url(list);
+  if (!url || url->scheme == "file") return;
+  if (is_edit_link(*url)) {
+    start_editor_thread(app, editor::editor_request_from_query(*url));
+    return;
+  }
+  auto target = deep_link_target(*url);
+  if (app.window("main"))
+    show_main_window(app, std::move(target));
+  else
+    app.state<Pending>().store(std::move(target));
+}
+
+std::string deep_link_target(const platform::url::Url& url) {
+  const std::string base = target_base_url();
+  if (url.scheme == "http" || url.scheme == "https") {
+    const std::string text = url.href();
+    if (editor::same_origin(text, base)) return text;
+    if (base == public_base_url && editor::same_origin(text, mesh_base_url)) return text;
+    return base;
+  }
+  std::string path;
+  if (url.host) path += "/" + *url.host;
+  path += url.pathname();
+  if (url.query) path += "?" + *url.query;
+  if (url.fragment) path += "#" + *url.fragment;
+  if (path.empty() || path == "/") return base;
+  return base + path;
+}
+
+void open_editor_thread(framework::App& app, editor::EditorRequest request) {
+  (void)app.run_on_main_thread(editor::open_editor_task(app, std::move(request)));
+}
+
+}  // namespace tessvane::shell

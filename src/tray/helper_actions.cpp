@@ -1,0 +1,105 @@
+#include "tray/helper_actions.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "main/window_visibility.hpp"
+#include "platform/text.hpp"
+#include "tray/notifications_switch.hpp"
+
+namespace tessvane::tray {
+namespace {
+
+constexpr std::size_t read_buffer_size = 8192;
+
+// Hands out the lines of a pipe without their "\n" or "\r\n"; a line longer than
+// the buffer is still returned whole, and a last line without newline counts.
+class LineReader {
+ public:
+  explicit LineReader(int fd) : fd_(fd) {}
+
+  // Nothing at the end of the output or on a read error.
+  std::optional<std::string> next() {
+    while (true) {
+      if (const auto newline = pending_.find('\n'); newline != std::string::npos) {
+        std::string line = pending_.substr(0, newline);
+        pending_.erase(0, newline + 1);
+        return line;
+      }
+      if (ended_) {
+        if (pending_.empty()) return std::nullopt;
+        return std::exchange(pending_, std::string());
+      }
+      char buffer[read_buffer_size];
+      const auto got = ::read(fd_, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return std::nullopt;
+      if (got == 0) ended_ = true;
+      pending_.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+
+ private:
+  int fd_;
+  std::string pending_;
+  bool ended_ = false;
+};
+
+}  // namespace
+
+std::optional<HelperAction> parse_helper_action(std::string_view line) {
+  const auto value = nlohmann::json::parse(line, nullptr, false);
+  if (value.is_discarded() || !value.is_object()) return std::nullopt;
+  const auto action = value.find("action");
+  if (action == value.end() || !action->is_string()) return std::nullopt;
+  const auto& name = action->get_ref<const std::string&>();
+  if (name == "notif") {
+    const auto on = value.find("on");
+    return HelperAction{HelperAction::Kind::Notifications, on == value.end() || !on->is_boolean() || on->get<bool>()};
+  }
+  if (name == "quit") return HelperAction{HelperAction::Kind::Quit};
+  if (name == "open") return HelperAction{HelperAction::Kind::Open};
+  if (name == "nav") {
+    const auto url = value.find("url");
+    if (url == value.end() || !url->is_string()) return std::nullopt;
+    return HelperAction{HelperAction::Kind::Navigate, true, url->get<std::string>()};
+  }
+  return std::nullopt;
+}
+
+void carry_out_helper_action(framework::App& app, const HelperAction& action) {
+  switch (action.kind) {
+    case HelperAction::Kind::Notifications:
+      set_notifications(action.on);
+      break;
+    case HelperAction::Kind::Quit:
+      app.exit(0);
+      break;
+    case HelperAction::Kind::Open:
+      (void)app.run_on_main_thread([&app] { shell::show_main_window(app, std::nullopt); });
+      break;
+    case HelperAction::Kind::Navigate:
+      (void)app.run_on_main_thread([&app, url = action.url] { shell::show_main_window(app, url); });
+      break;
+  }
+}
+
+void read_helper_actions(framework::App& app, int helper_output) {
+  LineReader reader(helper_output);
+  while (auto line = reader.next()) {
+    // A line that is not text counts as a read error: it ends the reading for the
+    // rest of the session.
+    if (!platform::is_valid_utf8(*line)) break;
+    if (line->ends_with('\r')) line->pop_back();
+    if (const auto action = parse_helper_action(*line)) carry_out_helper_action(app, *action);
+  }
+  ::close(helper_output);
+}
+
+}  // namespace tessvane::tray

@@ -1,0 +1,56 @@
+#pragma once
+#include <sys/types.h>
+
+#include <expected>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace tessvane::tray {
+
+// Owns one file descriptor and closes it exactly once.
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    if (this != &other) reset(std::exchange(other.fd_, -1));
+    return *this;
+  }
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  ~UniqueFd() { reset(); }
+
+  int get() const { return fd_; }
+  // Hands the descriptor over; the caller closes it.
+  int release() { return std::exchange(fd_, -1); }
+  void reset(int fd = -1);
+
+ private:
+  int fd_ = -1;
+};
+
+// A running helper: its process and the two pipe ends the application keeps.
+struct HelperChild {
+  pid_t pid = -1;
+  UniqueFd input;   // the helper's standard input, written by the application
+  UniqueFd output;  // the helper's standard output, read by the application
+};
+
+// Starts the program at `path` with no arguments, standard input and output on
+// pipes and standard error on the null device; the error is the start's errno.
+std::expected<HelperChild, int> spawn_helper(const std::string& path);
+
+// Writes the whole text; false when the helper's input is gone. A closed pipe is
+// reported as a failure, never as a signal that would end the application.
+bool write_to_helper(int input, std::string_view text);
+
+// Closes the helper's input and waits for it to exit (it exits at the end of its
+// input); a failure to wait is ignored.
+void finish_helper(HelperChild& child);
+
+// Kills the helper and reaps it; failures are ignored.
+void kill_helper(HelperChild& child);
+
+}  // namespace tessvane::tray

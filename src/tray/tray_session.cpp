@@ -1,0 +1,108 @@
+#include "tray/tray_session.hpp"
+
+#include <cstdio>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/http/http_client.hpp"
+#include "platform/io_error.hpp"
+#include "tray/badge.hpp"
+#include "tray/companion.hpp"
+#include "tray/helper_actions.hpp"
+#include "tray/helper_process.hpp"
+#include "tray/host_name.hpp"
+#include "tray/notifications_switch.hpp"
+#include "tray/token.hpp"
+#include "tray/tray_answer.hpp"
+#include "tray/tray_notices.hpp"
+
+namespace tessvane::tray {
+namespace {
+
+namespace http = platform::http;
+
+struct Poll {
+  Connection connection = Connection::Offline;
+  TrayEntries entries;
+};
+
+// Asks the tray API; nothing when the exchange failed, was refused or did not
+// answer JSON.
+std::optional<nlohmann::json> fetch_tray(const std::string& base, const std::string& token) {
+  http::Request request;
+  request.url = base + "/api/v1/tray";
+  request.headers = {{"Authorization", "Bearer " + token}};
+  request.total_timeout = tray_request_limit;
+  const auto answer = http::send(request);
+  if (!answer || answer->status >= 400 || answer->body_error) return std::nullopt;
+  const auto body = http::body_text(*answer);
+  if (!body) return std::nullopt;
+  auto value = nlohmann::json::parse(*body, nullptr, false);
+  if (value.is_discarded()) return std::nullopt;
+  return value;
+}
+
+Poll poll_once(const std::string& base) {
+  const auto token = resolve_token();
+  if (!token) return {Connection::NoToken, {}};
+  const auto answer = fetch_tray(base, *token);
+  if (!answer) return {Connection::Offline, {}};
+  return {Connection::Ok, read_tray_answer(*answer, base, local_host())};
+}
+
+// Raises the notices for growth since the last "ok" poll of this session (the
+// first one only sets the counts), then keeps this poll's counts for the next.
+void notify_growth(framework::App& app, std::optional<CountTable>& previous,
+                   const std::vector<TrayEntry>& listening) {
+  if (previous && notifications_enabled()) {
+    for (const auto& notice : grown_notices(*previous, listening))
+      (void)app.notifier().notify(notice.title, notice.body);
+  }
+  previous = count_table(listening);
+}
+
+}  // namespace
+
+bool run_tray_session(framework::App& app, const std::string& base, const std::string& helper_path,
+                      std::chrono::milliseconds poll_interval) {
+  auto spawned = spawn_helper(helper_path);
+  if (!spawned) {
+    std::fprintf(stderr, "tray: helper spawn failed: %s\n", platform::io_error_text(spawned.error()).c_str());
+    return true;
+  }
+  HelperChild helper = std::move(*spawned);
+
+  try {
+    std::thread([&app, output = helper.output.get()] { read_helper_actions(app, output); }).detach();
+    helper.output.release();
+  } catch (const std::system_error& error) {
+    std::fprintf(stderr, "tray: cannot start the helper's reader thread: %s\n", error.what());
+    kill_helper(helper);
+    return true;
+  }
+
+  std::optional<CountTable> previous;
+  while (true) {
+    if (companion_running()) {
+      finish_helper(helper);
+      return false;
+    }
+    Poll poll = poll_once(base);
+    if (poll.connection == Connection::Ok) notify_growth(app, previous, poll.entries.listening);
+
+    const std::string line =
+        tray_state_line(poll.connection, poll.entries.listening, poll.entries.recent, notifications_enabled());
+    if (!write_to_helper(helper.input.get(), line)) {
+      std::fputs("tray: helper pipe closed \u2014 stopping tray updates\n", stderr);
+      kill_helper(helper);
+      return true;
+    }
+    post_badge_count(app, badge_total(poll.entries.listening));
+    std::this_thread::sleep_for(poll_interval);
+  }
+}
+
+}  // namespace tessvane::tray

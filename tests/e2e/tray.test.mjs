@@ -1,0 +1,81 @@
+// The menu-bar presence with the real helper: the application starts
+// tessvane-tray-helper beside itself, polls the board service's tray API with the
+// token from its environment, sets the launcher badge to questions plus cards back in
+// review, and raises a notification when the counts grow between two polls.
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import os from "node:os";
+import { after, before, describe, test } from "node:test";
+import { defaultTray } from "../fixtures/board-service/board-service.mjs";
+import { startEnvironment } from "./lib/harness.mjs";
+import { waitFor } from "./lib/wait.mjs";
+
+const LAUNCHER_URI = "application://com.brodune.tessvane.desktop";
+// One poll period (15 s) plus the request and some slack.
+const NEXT_POLL = 30_000;
+// The helper's command name as the system keeps it: cut to 15 bytes.
+const HELPER = "tessvane-tray-helper".slice(0, 15);
+
+function badgeUpdates(env) {
+  return env.badge.calls().filter((call) => call.member === "Update" && call.args[0] === LAUNCHER_URI)
+    .map((call) => call.args[1]);
+}
+
+// Whether a helper of this run is alive: other test files may run their own at the
+// same time, so it is told apart by the run's HOME in its environment.
+function helperRunning(home) {
+  return fs.readdirSync("/proc").filter((entry) => /^\d+$/.test(entry)).some((pid) => {
+    try {
+      if (fs.readFileSync(`/proc/${pid}/comm`, "utf8").trim() !== HELPER) return false;
+      return fs.readFileSync(`/proc/${pid}/environ`, "utf8").split("\0").includes(`HOME=${home}`);
+    } catch {
+      return false;
+    }
+  });
+}
+
+describe("menu-bar presence", { timeout: 120_000 }, () => {
+  let env;
+  let app;
+
+  before(async () => {
+    env = await startEnvironment();
+    app = await env.launch({ env: { TESSVANE_TOKEN: " test-token \n" } });
+  });
+  after(async () => {
+    await env?.stop();
+  });
+
+  test("the first poll sets the badge to questions plus cards back in review", async () => {
+    // The default tray answer: this machine listens to alpha with 1 question and 1 card
+    // back in review.
+    const update = await waitFor(() => badgeUpdates(env).find((properties) => properties.count === 2),
+      { timeout: 15_000, what: "a badge Update with count 2" });
+    assert.equal(update["count-visible"], true);
+    const polls = app.service.log().filter((entry) => entry.path === "/api/v1/tray");
+    assert.ok(polls.length >= 1);
+    assert.equal(polls[0].method, "GET");
+    assert.equal(polls[0].authorization, "Bearer test-token");
+    assert.ok(helperRunning(app.desktop.home), "the helper runs beside the application");
+  });
+
+  test("growth between two polls raises one notification and raises the badge", async () => {
+    const tray = defaultTray(app.baseUrl, os.hostname());
+    tray.questions.alpha.open = 3;
+    tray.work.alpha.inReview = 2;
+    app.service.setTray(tray);
+    const shown = await waitFor(() => {
+      const calls = env.notifications.calls().filter((call) => call.member === "Notify");
+      return calls.length ? calls : null;
+    }, { timeout: NEXT_POLL, what: "a notification" });
+    assert.equal(shown.length, 1);
+    const [appName, , , summary, body] = shown[0].args;
+    assert.equal(appName, "Tessvane");
+    assert.equal(summary, "Alpha");
+    assert.equal(body, "2 new questions · 1 back in review");
+    await waitFor(() => badgeUpdates(env).some((properties) => properties.count === 5),
+      { timeout: 5_000, what: "a badge Update with count 5" });
+    // A helper that had stopped reading would have been killed at the second state line.
+    assert.ok(helperRunning(app.desktop.home), "the helper still runs");
+  });
+});
