@@ -1,5 +1,5 @@
 #pragma once
-#include <gdk/gdk.h>
+#include <glib.h>
 
 #include <memory>
 #include <optional>
@@ -26,18 +26,15 @@ class KeybinderShortcuts : public GlobalShortcut {
   };
   Status bind_on_main(const std::string& text, const std::string& accelerator);
   void pressed(const std::string& text);
-  void grab_ended();
   void deliver();
   static void on_key(const char* keystring, void* binding);
-  static GdkFilterReturn on_root_event(GdkXEvent* event, GdkEvent*, gpointer self);
 
   App& app_;
   ShortcutHandler handler_;
   // Main thread only.
   std::vector<std::unique_ptr<Binding>> bindings_;
-  bool watching_releases_ = false;
   std::optional<std::string> pending_;
-  unsigned pending_timer_ = 0;
+  gint64 pending_since_ = 0;
 };
 
 // The handler the global-shortcut facility was registered with; none when the

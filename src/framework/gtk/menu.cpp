@@ -132,8 +132,8 @@ Presentation present(PredefinedItem item, const std::string& product) {
 }
 
 GtkWidget* build_item(GtkApp& app, WebviewWindow& window, GtkAccelGroup* accelerators, const MenuItem& item) {
-  if (const auto* predefined = std::get_if<PredefinedItem>(&item); predefined && *predefined == PredefinedItem::Separator)
-    return gtk_separator_menu_item_new();
+  const auto* predefined = std::get_if<PredefinedItem>(&item);
+  if (predefined && *predefined == PredefinedItem::Separator) return gtk_separator_menu_item_new();
 
   Presentation look;
   bool enabled = true;
@@ -148,11 +148,13 @@ GtkWidget* build_item(GtkApp& app, WebviewWindow& window, GtkAccelGroup* acceler
   // Every accelerator was checked when the menu was installed.
   if (!look.bound_keys.empty()) {
     const auto keys = parse_keys(look.bound_keys);
-    if (keys) gtk_widget_add_accelerator(widget, "activate", accelerators, keys->key, keys->modifiers, GTK_ACCEL_VISIBLE);
+    if (keys)
+      gtk_widget_add_accelerator(widget, "activate", accelerators, keys->key, keys->modifiers, GTK_ACCEL_VISIBLE);
   } else if (!look.shown_keys.empty()) {
     const auto keys = parse_keys(look.shown_keys);
     GtkWidget* label = gtk_bin_get_child(GTK_BIN(widget));
-    if (keys && GTK_IS_ACCEL_LABEL(label)) gtk_accel_label_set_accel(GTK_ACCEL_LABEL(label), keys->key, keys->modifiers);
+    if (keys && GTK_IS_ACCEL_LABEL(label))
+      gtk_accel_label_set_accel(GTK_ACCEL_LABEL(label), keys->key, keys->modifiers);
   }
   g_signal_connect_data(widget, "activate", G_CALLBACK(on_activate),
                         new ItemAction{&app, window.shared_from_this(), item},
@@ -175,7 +177,8 @@ Status MenuBars::install(MenuBar menu) {
 void MenuBars::attach(WebviewWindow& window) {
   if (!menu_ || window.destroyed()) return;
   GtkWindow* native = window.native_window();
-  if (auto* old_bar = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(native), bar_key))) gtk_widget_destroy(old_bar);
+  if (auto* old_bar = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(native), bar_key)))
+    gtk_widget_destroy(old_bar);
   if (auto* old_keys = static_cast<GtkAccelGroup*>(g_object_get_data(G_OBJECT(native), accel_key)))
     gtk_window_remove_accel_group(native, old_keys);
 
