@@ -69,7 +69,10 @@ describe("deep links", { timeout: 120_000 }, () => {
     try {
       await waitForUrl(driver, EDITOR_PAGE);
       assert.equal(await driver.getTitle(), "Tessvane — Editor");
-      assert.deepEqual(await invoke(driver, "editor_take_request"), { ok: true, value: { path: file, hint: "a b" } });
+      // The page takes the pending request itself at start and opens the file it names.
+      await waitFor(async () => (await driver.executeScript(
+        "return [...document.querySelectorAll('#tabs .tab')].map((tab) => tab.title).join();")) === "notes.txt",
+      { what: "the editor page to open notes.txt" });
       assert.deepEqual(await invoke(driver, "editor_take_request"), { ok: true, value: null });
     } finally {
       await driver.switchTo().window(main);
