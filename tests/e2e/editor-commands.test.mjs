@@ -1,30 +1,15 @@
 // The editor commands answer from a local page of the real application: git runs in a
 // repository the test makes, and files are read and written through the page's bridge.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, realpathSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
+import { git } from "./lib/git.mjs";
 import { startEnvironment } from "./lib/harness.mjs";
 import { invoke, waitForText } from "./lib/page.mjs";
 
 const UNREACHABLE = "unreachable — connect the WireGuard mesh";
-
-function git(cwd, ...args) {
-  execFileSync("git", args, {
-    cwd,
-    env: {
-      ...process.env,
-      GIT_CONFIG_GLOBAL: "/dev/null",
-      GIT_CONFIG_NOSYSTEM: "1",
-      GIT_AUTHOR_NAME: "E2E",
-      GIT_AUTHOR_EMAIL: "e2e@example.invalid",
-      GIT_COMMITTER_NAME: "E2E",
-      GIT_COMMITTER_EMAIL: "e2e@example.invalid",
-    },
-  });
-}
 
 describe("editor commands", { timeout: 120_000 }, () => {
   let env;

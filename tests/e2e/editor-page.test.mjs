@@ -3,13 +3,13 @@
 // code editor, a save reaches the disk, and the changed list opens the diff against
 // the base.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { By, Key } from "selenium-webdriver";
 import { applicationBinary } from "./lib/app.mjs";
+import { git } from "./lib/git.mjs";
 import { startEnvironment } from "./lib/harness.mjs";
 import { waitForUrl } from "./lib/page.mjs";
 import { startProcess } from "./lib/processes.mjs";
@@ -18,21 +18,6 @@ import { waitFor, withTimeout } from "./lib/wait.mjs";
 const EDITOR_PAGE = "tessvane-app://localhost/editor.html";
 const B_JS = 'import { c } from "./c";\nexport const b = c;\n';
 const RANKED = ["src/editor.rs", "docs/EDITING.md", "web/editor.html", "src/main/edit/x.rs", "e/d/i/t.txt"];
-
-function git(cwd, ...args) {
-  execFileSync("git", args, {
-    cwd,
-    env: {
-      ...process.env,
-      GIT_CONFIG_GLOBAL: "/dev/null",
-      GIT_CONFIG_NOSYSTEM: "1",
-      GIT_AUTHOR_NAME: "E2E",
-      GIT_AUTHOR_EMAIL: "e2e@example.invalid",
-      GIT_COMMITTER_NAME: "E2E",
-      GIT_COMMITTER_EMAIL: "e2e@example.invalid",
-    },
-  });
-}
 
 // What the page shows, read in the page: the side bar's rows, the tabs and, through
 // the editor component's own module, the editors and their buffers.

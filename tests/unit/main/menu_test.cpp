@@ -2,6 +2,7 @@
 
 #include "editor/editor_request.hpp"
 #include "framework/fake/fake_app.hpp"
+#include "tests/unit/support/fake_windows.hpp"
 #include "main/app_main.hpp"
 #include "main/menu_bar.hpp"
 #include "main/menu_events.hpp"
@@ -28,22 +29,8 @@ framework::StateMap editor_states() {
   return states;
 }
 
-struct WindowSetup {
-  const char* label;
-  bool visible = false;
-  bool focused = false;
-  bool fail_queries = false;
-};
-
-void add_windows(FakeApp& app, const std::vector<WindowSetup>& windows) {
-  for (const auto& setup : windows) {
-    ASSERT_TRUE(app.build_window({.label = setup.label}));
-    auto window = app.fake_window(setup.label);
-    window->visible = setup.visible;
-    window->focused = setup.focused;
-    window->fail_queries = setup.fail_queries;
-  }
-}
+using testing::add_windows;
+using testing::WindowSetup;
 
 TEST(MenuBar, TheSetupHookInstallsTheFourSubmenusBeforeAnyWindow) {
   const auto definition = assembled();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/fake/fake_app.hpp"
+#include "tests/unit/support/fake_windows.hpp"
 #include "main/app_main.hpp"
 #include "main/window_visibility.hpp"
 
@@ -11,22 +12,8 @@ using framework::ActivationPolicy;
 using framework::fake::FakeApp;
 using Calls = std::vector<std::string>;
 
-struct WindowSetup {
-  const char* label;
-  bool visible = false;
-  bool focused = false;
-  bool fail_queries = false;
-};
-
-void add_windows(FakeApp& app, const std::vector<WindowSetup>& windows) {
-  for (const auto& setup : windows) {
-    ASSERT_TRUE(app.build_window({.label = setup.label}));
-    auto window = app.fake_window(setup.label);
-    window->visible = setup.visible;
-    window->focused = setup.focused;
-    window->fail_queries = setup.fail_queries;
-  }
-}
+using testing::add_windows;
+using testing::WindowSetup;
 
 // The handler installed by `assemble`, reached the way the framework reaches it.
 void install_assembled_hooks(FakeApp& app) {
