@@ -20,6 +20,7 @@
 #include "framework/gtk/menu.hpp"
 #include "framework/gtk/notification.hpp"
 #include "framework/gtk/opener.hpp"
+#include "framework/gtk/window_state.hpp"
 
 namespace tessvane::framework::gtk {
 
@@ -59,6 +60,7 @@ class GtkApp : public App, public RunnableApp {
   WebKitWebContext* web_context() const { return web_context_.get(); }
   GtkApplication* application() const { return application_.get(); }
   bool automation() const { return automation_; }
+  WindowStates& window_states() { return window_states_; }
   Result<std::shared_ptr<WebviewWindow>> build_webview_window(WindowOptions options);
   std::shared_ptr<WebviewWindow> window_of_view(WebKitWebView* view);
   void window_destroyed(const std::string& label);
@@ -103,6 +105,7 @@ class GtkApp : public App, public RunnableApp {
   GtkDeepLink deep_link_{*this, std::ranges::any_of(definition_.facilities, [](const Facility& facility) {
                            return facility.kind == FacilityKind::DeepLink;
                          })};
+  WindowStates window_states_{window_state_file(definition_, context_)};
   unsigned automation_windows_ = 0;
   std::atomic<ActivationPolicy> policy_{ActivationPolicy::Regular};
 

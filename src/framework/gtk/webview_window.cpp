@@ -2,6 +2,7 @@
 
 #include "framework/asset_protocol.hpp"
 #include "framework/gtk/app.hpp"
+#include "framework/gtk/file_drop.hpp"
 #include "framework/gtk/invoke_channel.hpp"
 #include "framework/gtk/load_trace.hpp"
 #include "framework/gtk/main_thread.hpp"
@@ -49,6 +50,9 @@ Result<std::shared_ptr<WebviewWindow>> WebviewWindow::create(GtkApp& app, Window
   gtk_box_pack_end(GTK_BOX(layout), GTK_WIDGET(w.view_.get()), TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(native), layout);
   w.connect_signals();
+  install_file_drop(window);
+
+  app.window_states().attach(native, w.options_.label);
 
   w.load_allowed(std::string(asset_origin) + "/" + w.options_.page);
   gtk_widget_show_all(w.window_.get());

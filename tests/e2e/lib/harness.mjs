@@ -62,6 +62,8 @@ export async function startEnvironment({ openbox = false } = {}) {
       NO_AT_BRIDGE: "1",
       GSETTINGS_BACKEND: "memory",
       GTK_USE_PORTAL: "0",
+      // Mesa's shader cache writes into the temporary home while it is being removed.
+      MESA_SHADER_CACHE_DISABLE: "true",
     };
     const fakeHome = makeDesktopHome(path.join(root, "fakes"));
     const fakeEnv = { ...shared, ...fakeHome.env };
@@ -85,16 +87,17 @@ export async function startEnvironment({ openbox = false } = {}) {
      * - `behaviours`: board service behaviours set before the application starts;
      * - `tessvaneUrl(base)`: turns the service address into TESSVANE_URL;
      * - `env`: further variables for the application;
-     * - `args`: further command-line arguments, after --automation.
+     * - `args`: further command-line arguments, after --automation;
+     * - `desktop`: the desktop user of an earlier run, to start again with what it left.
      */
     async function launch({ service: serviceState = "up", serviceOptions = {}, behaviours = [],
-      tessvaneUrl = (base) => base, env: extraEnv = {}, args = [] } = {}) {
+      tessvaneUrl = (base) => base, env: extraEnv = {}, args = [], desktop: earlierDesktop = null } = {}) {
       if (current) throw new Error("one application run at a time: stop the previous one first");
       const runRoot = path.join(root, `run-${++runs}`);
       fs.mkdirSync(runRoot);
       const runLogs = path.join(runRoot, "logs");
       fs.mkdirSync(runLogs);
-      const desktop = makeDesktopHome(runRoot);
+      const desktop = earlierDesktop ?? makeDesktopHome(runRoot);
       fileManager.clear();
       notifications.clear();
       badge.clear();

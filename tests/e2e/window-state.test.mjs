@@ -1,0 +1,114 @@
+// The window-state file: a window's size and position are written under its label as
+// the user changes them, and the next run of the same desktop user brings them back.
+// Under openbox, so that windows are placed and resized as on a desktop.
+import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import { promisify } from "node:util";
+import { after, before, describe, test } from "node:test";
+import { APPLICATION_ID } from "./lib/app.mjs";
+import { makeDesktopHome } from "./lib/desktop-home.mjs";
+import { startEnvironment } from "./lib/harness.mjs";
+import { waitForUrl } from "./lib/page.mjs";
+import { waitFor } from "./lib/wait.mjs";
+
+const run = promisify(execFile);
+
+let env;
+before(async () => {
+  env = await startEnvironment({ openbox: true });
+});
+after(async () => {
+  await env?.stop();
+});
+
+async function xdotool(...args) {
+  const { stdout } = await run("xdotool", args, { env: env.env, timeout: 5000 });
+  return stdout.trim();
+}
+
+async function mainWindow() {
+  return waitFor(async () => {
+    try {
+      const found = (await xdotool("search", "--onlyvisible", "--name", "^Tessvane$")).split("\n").filter(Boolean);
+      return found.length === 1 ? found[0] : null;
+    } catch {
+      return null;  // `search` exits 1 while nothing matches
+    }
+  }, { what: "the window main on the display" });
+}
+
+async function geometry(window) {
+  const shell = await xdotool("getwindowgeometry", "--shell", window);
+  const values = Object.fromEntries(shell.split("\n").map((line) => line.split("=")));
+  return { x: Number(values.X), y: Number(values.Y), width: Number(values.WIDTH), height: Number(values.HEIGHT) };
+}
+
+const stateFile = (desktop) => path.join(desktop.configHome, APPLICATION_ID, ".window-state.json");
+
+function savedStates(desktop) {
+  try {
+    return JSON.parse(fs.readFileSync(stateFile(desktop), "utf8"));
+  } catch {
+    return null;
+  }
+}
+
+describe("window state", { timeout: 120_000 }, () => {
+  test("a resized and moved main window is saved on quitting and comes back so", async () => {
+    const first = await env.launch();
+    let desktop;
+    let placed;
+    try {
+      desktop = first.desktop;
+      await waitForUrl(first.driver, `${first.baseUrl}/`);
+      const window = await mainWindow();
+      await xdotool("windowsize", "--sync", window, "777", "555");
+      await xdotool("windowmove", "--sync", window, "123", "77");
+      placed = await geometry(window);
+    } finally {
+      await first.stop();
+    }
+    const saved = savedStates(desktop);
+    assert.equal(saved.main.width, 777);
+    assert.equal(saved.main.height, 555);
+    assert.equal(saved.main.maximized, false);
+    assert.equal(saved.main.fullscreen, false);
+
+    const second = await env.launch({ desktop });
+    try {
+      await waitForUrl(second.driver, `${second.baseUrl}/`);
+      const window = await mainWindow();
+      assert.deepEqual(await geometry(window), placed);
+    } finally {
+      await second.stop();
+    }
+  });
+
+  test("a position off every monitor is left to the window manager; other labels are kept", async () => {
+    const desktop = makeDesktopHome(path.join(env.root, "seeded"));
+    const editor = { width: 900, height: 700, x: 30, y: 40, maximized: true, fullscreen: false };
+    fs.mkdirSync(path.dirname(stateFile(desktop)), { recursive: true });
+    fs.writeFileSync(stateFile(desktop), JSON.stringify({
+      main: { width: 640, height: 480, x: 5000, y: 5000, maximized: false, fullscreen: false },
+      editor,
+    }));
+    const app = await env.launch({ desktop });
+    try {
+      await waitForUrl(app.driver, `${app.baseUrl}/`);
+      const window = await mainWindow();
+      const shown = await geometry(window);
+      assert.equal(shown.width, 640);
+      assert.equal(shown.height, 480);
+      assert.ok(shown.x >= 0 && shown.x < 1600 && shown.y >= 0 && shown.y < 1000, JSON.stringify(shown));
+      await xdotool("windowsize", "--sync", window, "700", "500");
+    } finally {
+      await app.stop();
+    }
+    const saved = savedStates(desktop);
+    assert.equal(saved.main.width, 700);
+    assert.equal(saved.main.height, 500);
+    assert.deepEqual(saved.editor, editor);
+  });
+});
