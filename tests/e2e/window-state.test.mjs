@@ -2,18 +2,16 @@
 // the user changes them, and the next run of the same desktop user brings them back.
 // Under openbox, so that windows are placed and resized as on a desktop.
 import assert from "node:assert/strict";
-import { execFile } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { promisify } from "node:util";
 import { after, before, describe, test } from "node:test";
 import { APPLICATION_ID } from "./lib/app.mjs";
 import { makeDesktopHome } from "./lib/desktop-home.mjs";
 import { startEnvironment } from "./lib/harness.mjs";
+import { xdotool as runXdotool } from "./lib/xdotool.mjs";
 import { waitForUrl } from "./lib/page.mjs";
 import { waitFor } from "./lib/wait.mjs";
 
-const run = promisify(execFile);
 
 let env;
 before(async () => {
@@ -23,10 +21,7 @@ after(async () => {
   await env?.stop();
 });
 
-async function xdotool(...args) {
-  const { stdout } = await run("xdotool", args, { env: env.env, timeout: 5000 });
-  return stdout.trim();
-}
+const xdotool = (...args) => runXdotool(env, ...args);
 
 async function mainWindow() {
   return waitFor(async () => {

@@ -2,16 +2,14 @@
 // board page; the summon shortcut hides everything and brings `main` back. Under
 // openbox, so that windows get real focus and keys go where a user's would.
 import assert from "node:assert/strict";
-import { execFile } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { promisify } from "node:util";
 import { after, before, describe, test } from "node:test";
 import { startEnvironment } from "./lib/harness.mjs";
+import { xdotool as runXdotool } from "./lib/xdotool.mjs";
 import { currentUrl, textOf, waitForText, waitForUrl } from "./lib/page.mjs";
 import { sleep, waitFor } from "./lib/wait.mjs";
 
-const run = promisify(execFile);
 const SPLASH = "tessvane-app://localhost/index.html";
 const TITLE = "^Tessvane$";
 const EDITOR_TITLE = "Editor$";
@@ -24,10 +22,7 @@ after(async () => {
   await env?.stop();
 });
 
-async function xdotool(...args) {
-  const { stdout } = await run("xdotool", args, { env: env.env, timeout: 5000 });
-  return stdout.trim();
-}
+const xdotool = (...args) => runXdotool(env, ...args);
 
 // The X windows of the main windows; `search` exits 1 when nothing matches.
 async function mainWindows({ visible = false, title = TITLE } = {}) {
