@@ -39,6 +39,7 @@ TEST(DeepLinkTarget, OwnSchemeLinksFollowTheBaseAddress) {
       {"tessvane:/", b},
       {"tessvane:", b},
       {"tessvane://", b},
+      {"tessvane:///boards/x", b + "/boards/x"},
       {"tessvane://boards?", b + "/boards?"},
       {"tessvane://boards/x/", b + "/boards/x/"},
       {"tessvane://boards#", b + "/boards#"},
