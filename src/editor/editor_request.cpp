@@ -59,11 +59,21 @@ EditorRequest editor_request_from_query(const platform::url::Url& url) {
 void store_pending_request(EditorPending& pending, EditorRequest request) {
   std::lock_guard guard(pending.lock);
   pending.request = std::move(request);
+  pending.held.clear();
+  pending.page_starting = true;
 }
 
-std::optional<EditorRequest> take_pending_request(EditorPending& pending) {
+bool hold_for_starting_page(EditorPending& pending, EditorRequest& request) {
   std::lock_guard guard(pending.lock);
-  return std::exchange(pending.request, std::nullopt);
+  if (!pending.page_starting) return false;
+  pending.held.push_back(std::move(request));
+  return true;
+}
+
+TakenRequests take_pending_requests(EditorPending& pending) {
+  std::lock_guard guard(pending.lock);
+  pending.page_starting = false;
+  return {std::exchange(pending.request, std::nullopt), std::exchange(pending.held, {})};
 }
 
 }  // namespace tessvane::editor

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/url/url.hpp"
 
@@ -31,13 +32,31 @@ EditorRequest editor_request_from_query(const platform::url::Url& url);
 // A signed 64-bit decimal: one optional sign, then digits only.
 std::optional<std::int64_t> parse_signed_decimal(std::string_view text);
 
-// The request waiting for the editor page to ask for it.
+// The requests waiting for the editor page: the one its page takes when it starts,
+// and those that came for the built window before the page had taken that one.
 struct EditorPending {
   std::mutex lock;
   std::optional<EditorRequest> request;
+  std::vector<EditorRequest> held;
+  bool page_starting = false;
 };
 
+// The request for a window about to be built: it replaces whatever waited (a failed
+// build's request and anything held for it), and later requests are held until the
+// page has taken it.
 void store_pending_request(EditorPending& pending, EditorRequest request);
-std::optional<EditorRequest> take_pending_request(EditorPending& pending);
+
+// Holds the request for a page that has not taken its own yet; false when the page
+// has, so that the request goes to it directly.
+bool hold_for_starting_page(EditorPending& pending, EditorRequest& request);
+
+struct TakenRequests {
+  std::optional<EditorRequest> request;
+  std::vector<EditorRequest> held;
+};
+
+// Empties the slot for the page that asks: its own request, then the held ones in
+// the order they came. From here on requests go to the page directly.
+TakenRequests take_pending_requests(EditorPending& pending);
 
 }  // namespace tessvane::editor

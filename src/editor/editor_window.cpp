@@ -13,7 +13,9 @@ void open_editor(framework::App& app, EditorRequest request) {
   if (const auto window = app.window(editor_label)) {
     (void)window->show();
     (void)window->set_focus();
-    (void)app.emit("editor-open", serialize_editor_request(request));
+    // A page that has not taken its own request yet does not listen yet either.
+    if (!hold_for_starting_page(app.state<EditorPending>(), request))
+      (void)app.emit("editor-open", serialize_editor_request(request));
     (void)app.set_activation_policy(framework::ActivationPolicy::Regular);
     return;
   }

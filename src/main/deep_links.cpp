@@ -70,7 +70,8 @@ std::string deep_link_target(const platform::url::Url& url) {
     return base;
   }
   std::string path;
-  if (url.host) path += "/" + *url.host;
+  // An empty host (tessvane:///boards/x) is no host: the path alone follows the base.
+  if (url.host && !url.host->empty()) path += "/" + *url.host;
   path += url.pathname();
   if (url.query) path += "?" + *url.query;
   if (url.fragment) path += "#" + *url.fragment;

@@ -14,8 +14,11 @@ bool dispatch_command(framework::App& app, framework::InvokeCall& call) {
     return true;
   }
   if (call.command == "editor_take_request") {
-    const auto request = editor::take_pending_request(app.state<editor::EditorPending>());
-    call.responder->resolve(request ? editor::serialize_editor_request(*request) : "null");
+    const auto taken = editor::take_pending_requests(app.state<editor::EditorPending>());
+    call.responder->resolve(taken.request ? editor::serialize_editor_request(*taken.request) : "null");
+    // Requests that came while the page was starting follow its own answer, in order:
+    // it listens for the event before it asks.
+    for (const auto& later : taken.held) (void)app.emit("editor-open", editor::serialize_editor_request(later));
     return true;
   }
   auto task = editor::editor_command_task(call.command, std::move(call.payload),

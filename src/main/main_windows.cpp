@@ -7,9 +7,11 @@
 namespace tessvane::shell {
 namespace {
 
+// The parser gives a file URL an empty host; no address is on an empty host, so it
+// is no host at all (else every hostless URL would match it).
 std::optional<std::string> base_host() {
   const auto parsed = platform::url::parse(target_base_url());
-  if (!parsed || !parsed->host) return std::nullopt;
+  if (!parsed || !parsed->host || parsed->host->empty()) return std::nullopt;
   return parsed->host;
 }
 

@@ -40,13 +40,16 @@ int GtkApp::run(RunEventHandler handler) {
   automation_ = std::find(arguments.begin() + 1, arguments.end(), "--" + std::string(automation_option)) !=
                 arguments.end();
 
-  application_ = adopt(gtk_application_new(context_.configuration.identifier.c_str(), G_APPLICATION_HANDLES_OPEN));
+  // The command line, not opened files: GLib turns each argument into a GFile first,
+  // which loses a file URL's host.
+  application_ =
+      adopt(gtk_application_new(context_.configuration.identifier.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE));
   auto* application = G_APPLICATION(application_.get());
   g_application_add_main_option(application, automation_option, 0, G_OPTION_FLAG_NONE, G_OPTION_ARG_NONE,
                                 "Accept WebDriver automation", nullptr);
   g_signal_connect(application, "startup", G_CALLBACK(on_startup), this);
   g_signal_connect(application, "activate", G_CALLBACK(on_activate), this);
-  g_signal_connect(application, "open", G_CALLBACK(on_open), this);
+  g_signal_connect(application, "command-line", G_CALLBACK(on_command_line), this);
 
   std::vector<char*> argv;
   for (auto& argument : arguments) argv.push_back(argument.data());
@@ -94,15 +97,12 @@ void GtkApp::become_ready() {
   deliver(RunEvent{RunEvent::Kind::Ready});
 }
 
-// The first "open" carries this process's own arguments: they are the deep-link
+// The first command line is this process's own: its URLs are the deep-link
 // facility's start-up list, which the setup hook reads, so the facility's
 // listeners are not told of them again. Every later one is a hand-over.
-void GtkApp::deliver_opened(GFile** files, int count) {
+void GtkApp::deliver_opened(std::vector<std::string> urls) {
   RunEvent event{RunEvent::Kind::Opened};
-  for (int i = 0; i < count; ++i) {
-    GTextPtr uri = GTextPtr::adopt(g_file_get_uri(files[i]));
-    if (uri) event.urls.emplace_back(uri.get());
-  }
+  event.urls = std::move(urls);
   const bool launch = !launch_seen_;
   launch_seen_ = true;
   if (launch) deep_link_.launched(event.urls);
@@ -275,8 +275,10 @@ void GtkApp::on_activate(GApplication*, gpointer self) {
   app->launch_seen_ = true;
   app->become_ready();
 }
-void GtkApp::on_open(GApplication*, GFile** files, gint count, gchar*, gpointer self) {
-  static_cast<GtkApp*>(self)->deliver_opened(files, count);
+// The launching process waits until this returns, then ends with its status.
+gint GtkApp::on_command_line(GApplication*, GApplicationCommandLine* command_line, gpointer self) {
+  static_cast<GtkApp*>(self)->deliver_opened(argument_urls(command_line));
+  return 0;
 }
 void GtkApp::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
   static_cast<GtkApp*>(self)->automation_started(session);

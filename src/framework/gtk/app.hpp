@@ -71,7 +71,7 @@ class GtkApp : public App, public RunnableApp {
 
   void start_up();
   void become_ready();
-  void deliver_opened(GFile** files, int count);
+  void deliver_opened(std::vector<std::string> urls);
   void request_exit(int code);
   void deliver(const RunEvent& event);
   void automation_started(WebKitAutomationSession* session);
@@ -79,7 +79,7 @@ class GtkApp : public App, public RunnableApp {
 
   static void on_startup(GApplication*, gpointer self);
   static void on_activate(GApplication*, gpointer self);
-  static void on_open(GApplication*, GFile** files, gint count, gchar*, gpointer self);
+  static gint on_command_line(GApplication*, GApplicationCommandLine* command_line, gpointer self);
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession*, gpointer self);
   static WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer self);
 
@@ -99,8 +99,8 @@ class GtkApp : public App, public RunnableApp {
   bool exiting_ = false;
   std::optional<int> exit_code_;
   bool main_handed_ = false;
-  // The first "activate" or "open" is this process's own command line; every later
-  // one is a hand-over from another launch.
+  // The first command line is this process's own; every later one is a hand-over
+  // from another launch.
   bool launch_seen_ = false;
   GtkDeepLink deep_link_{*this, std::ranges::any_of(definition_.facilities, [](const Facility& facility) {
                            return facility.kind == FacilityKind::DeepLink;

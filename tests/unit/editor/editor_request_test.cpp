@@ -55,11 +55,44 @@ TEST(EditorRequestFromQuery, ReadsTheKnownNamesLastOneWins) {
 
 TEST(EditorPending, StoringReplacesAndTakingEmpties) {
   EditorPending pending;
-  EXPECT_FALSE(take_pending_request(pending));
+  EXPECT_FALSE(take_pending_requests(pending).request);
   store_pending_request(pending, {.path = "/first"});
   store_pending_request(pending, {.path = "/second"});
-  EXPECT_EQ(take_pending_request(pending), EditorRequest{.path = "/second"});
-  EXPECT_FALSE(take_pending_request(pending));
+  EXPECT_EQ(take_pending_requests(pending).request, EditorRequest{.path = "/second"});
+  EXPECT_FALSE(take_pending_requests(pending).request);
+}
+
+TEST(EditorPending, ARequestForAStartingPageIsHeldUntilThePageTakesItsOwn) {
+  EditorPending pending;
+  EditorRequest early{.path = "/early"};
+  EXPECT_FALSE(hold_for_starting_page(pending, early)) << "no page is starting";
+  EXPECT_EQ(early, EditorRequest{.path = "/early"}) << "a request not held stays with the caller";
+
+  store_pending_request(pending, {.path = "/a"});
+  for (const char* path : {"/b", "/c"}) {
+    EditorRequest later{.path = path};
+    EXPECT_TRUE(hold_for_starting_page(pending, later)) << path;
+  }
+  const auto taken = take_pending_requests(pending);
+  EXPECT_EQ(taken.request, EditorRequest{.path = "/a"});
+  EXPECT_EQ(taken.held, (std::vector<EditorRequest>{{.path = "/b"}, {.path = "/c"}}));
+
+  EditorRequest after{.path = "/d"};
+  EXPECT_FALSE(hold_for_starting_page(pending, after)) << "the page has started";
+  const auto again = take_pending_requests(pending);
+  EXPECT_FALSE(again.request);
+  EXPECT_TRUE(again.held.empty());
+}
+
+TEST(EditorPending, StoringForANewWindowDropsWhatWasHeldForTheOldOne) {
+  EditorPending pending;
+  store_pending_request(pending, {.project = "web"});
+  EditorRequest held{.path = "/held"};
+  ASSERT_TRUE(hold_for_starting_page(pending, held));
+  store_pending_request(pending, {.path = "/second"});
+  const auto taken = take_pending_requests(pending);
+  EXPECT_EQ(taken.request, EditorRequest{.path = "/second"});
+  EXPECT_TRUE(taken.held.empty());
 }
 
 }  // namespace

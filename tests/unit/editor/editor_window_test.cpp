@@ -44,6 +44,7 @@ TEST_F(EditorWindow, ALaterRequestRaisesTheWindowAndGoesByTheEvent) {
   open_editor(app, {.path = "/first"});
   const auto window = app.fake_window("editor");
   ASSERT_TRUE(window);
+  EXPECT_EQ(take_pending_requests(app.state<EditorPending>()).request, (EditorRequest{.path = "/first"}));
   (void)window->hide();
   (void)app.set_activation_policy(ActivationPolicy::Accessory);
 
@@ -52,7 +53,7 @@ TEST_F(EditorWindow, ALaterRequestRaisesTheWindowAndGoesByTheEvent) {
   ASSERT_EQ(app.emitted.size(), 1u);
   EXPECT_EQ(app.emitted[0].first, "editor-open");
   EXPECT_EQ(app.emitted[0].second, R"({"artifact":7,"src":"https://b/7","title":"Plan"})");
-  EXPECT_EQ(pending(), (EditorRequest{.path = "/first"})) << "the slot belongs to the starting page";
+  EXPECT_FALSE(pending()) << "a page that has started takes nothing more from the slot";
   EXPECT_EQ(app.activation_policy(), ActivationPolicy::Regular);
   EXPECT_EQ(app.windows().size(), 1u);
 }
@@ -69,7 +70,7 @@ TEST_F(EditorWindow, AFailedBuildIsReportedAndTheNextRequestReplacesTheWaitingOn
 
   open_editor(app, {.path = "/second"});
   EXPECT_TRUE(app.window("editor"));
-  EXPECT_EQ(take_pending_request(app.state<EditorPending>()), (EditorRequest{.path = "/second"}));
+  EXPECT_EQ(take_pending_requests(app.state<EditorPending>()).request, (EditorRequest{.path = "/second"}));
   EXPECT_TRUE(app.emitted.empty());
 }
 

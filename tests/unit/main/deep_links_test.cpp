@@ -39,6 +39,7 @@ TEST(DeepLinkTarget, OwnSchemeLinksFollowTheBaseAddress) {
       {"tessvane:/", b},
       {"tessvane:", b},
       {"tessvane://", b},
+      {"tessvane:///boards/x", b + "/boards/x"},
       {"tessvane://boards?", b + "/boards?"},
       {"tessvane://boards/x/", b + "/boards/x/"},
       {"tessvane://boards#", b + "/boards#"},
@@ -177,9 +178,11 @@ TEST_F(DeepLinks, AnEditLinkOpensTheEditorOnTheMainThread) {
   const auto main = make_main();
   handle_open_url(app, R"(["tessvane://edit?path=/src/a.txt&artifact=12", "tessvane://boards/x"])");
   ASSERT_TRUE(editor_opened());
-  EXPECT_EQ(editor_pending(), (EditorRequest{.path = "/src/a.txt", .artifact = 12}));
   EXPECT_TRUE(main->calls().empty());
   EXPECT_EQ(pending(), std::nullopt);
+  // The editor page starts and takes its request.
+  EXPECT_EQ(editor::take_pending_requests(app.state<editor::EditorPending>()).request,
+            (EditorRequest{.path = "/src/a.txt", .artifact = 12}));
 
   handle_open_url(app, R"(["http://edit/?project=web"])");
   for (int i = 0; i < 2000 && app.emitted.empty(); ++i) {
@@ -195,10 +198,10 @@ TEST_F(DeepLinks, OpenedFilesOpenTheEditorInOrderAndNeverNavigate) {
   open_files_run_handler(app, RunEvent{RunEvent::Kind::Opened,
                                        {"file://localhost/a.txt", "file://other.host/b.txt", "tessvane://boards/x",
                                         "tessvane://edit?path=/c", "file:///tmp/b%20c.txt", "file:///tmp/%FF"}});
-  EXPECT_EQ(editor_pending(), (EditorRequest{.path = "/a.txt"}));
-  EXPECT_EQ(app.emitted, (std::vector<std::pair<std::string, std::string>>{
-                             {"editor-open", R"({"path":"/tmp/b c.txt"})"},
-                             {"editor-open", "{\"path\":\"/tmp/\xEF\xBF\xBD\"}"}}));
+  EXPECT_TRUE(app.emitted.empty()) << "the starting editor page does not listen yet";
+  const auto taken = editor::take_pending_requests(app.state<editor::EditorPending>());
+  EXPECT_EQ(taken.request, (EditorRequest{.path = "/a.txt"}));
+  EXPECT_EQ(taken.held, (std::vector<EditorRequest>{{.path = "/tmp/b c.txt"}, {.path = "/tmp/\xEF\xBF\xBD"}}));
   EXPECT_TRUE(main->calls().empty());
   EXPECT_EQ(pending(), std::nullopt);
 

@@ -58,6 +58,23 @@ TEST(CreateMainWindow, TakesTheBaseHostWhenBuilt) {
   EXPECT_FALSE(navigate(*platform::url::parse("https://elsewhere.example/")));
 }
 
+TEST(CreateMainWindow, ABaseWithoutAHostKeepsNothingButTheEmbeddedPagesAndBlobAndAbout) {
+  testing::ScopedEnv env;
+  for (const char* base : {"file:///srv/board", "file://localhost/srv/board"}) {
+    env.set("TESSVANE_URL", base);
+    framework::fake::FakeApp app;
+    ASSERT_TRUE(create_main_window(app, "main"));
+    const auto& navigate = app.fake_window("main")->options().on_navigation;
+    for (const char* refused : {"file:///etc/passwd", "file:///srv/board/boards/x", "file://localhost/srv/board"})
+      EXPECT_FALSE(navigate(*platform::url::parse(refused))) << base << " " << refused;
+    for (const char* kept : {"about:blank", "blob:null/1234", "tessvane-app://localhost/index.html"})
+      EXPECT_TRUE(navigate(*platform::url::parse(kept))) << base << " " << kept;
+    EXPECT_EQ(app.opener_.opened, (std::vector<std::string>{"file:///etc/passwd", "file:///srv/board/boards/x",
+                                                            "file:///srv/board"}))
+        << base;
+  }
+}
+
 class Downloads : public ::testing::Test {
  protected:
   Downloads() {

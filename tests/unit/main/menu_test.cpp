@@ -167,7 +167,7 @@ TEST(OpenFile, APickedFileOpensTheEditorOnItAndACancelDoesNothing) {
   handle_menu_event(app, {"open-file"});
   ASSERT_TRUE(app.dialog_.answer(std::filesystem::path("/work/notes/caf\xe9.md")));
   ASSERT_TRUE(app.fake_window("editor"));
-  const auto request = editor::take_pending_request(app.state<editor::EditorPending>());
+  const auto request = editor::take_pending_requests(app.state<editor::EditorPending>()).request;
   ASSERT_TRUE(request);
   EXPECT_EQ(*request, editor::EditorRequest{.path = "/work/notes/caf\xEF\xBF\xBD.md"});
 }

@@ -35,5 +35,20 @@ TEST(QuotedLiteral, EscapesLikeADebugString) {
   EXPECT_EQ(quoted_literal("a\"b\\c\td\re\nf\x01g\x7f"), R"("a\"b\\c\td\re\nf\u{1}g\u{7f}")");
 }
 
+TEST(QuotedLiteral, EscapesTheC1ControlsAndKeepsOtherCharacters) {
+  struct Case {
+    std::string_view text;
+    std::string_view literal;
+  } const cases[] = {
+      {"a\xC2\x80" "b", R"("a\u{80}b")"},
+      {"\xC2\x85\xC2\x9F", R"("\u{85}\u{9f}")"},
+      {"\xC2\xA0\xC2\x7F", "\"\xC2\xA0\xC2\\u{7f}\""},  // no-break space; a lone lead byte before DEL
+      {"\xC3\xA9\xE2\x80\x94", "\"\xC3\xA9\xE2\x80\x94\""},  // é and an em dash stay as they are
+      {"\xC2", "\"\xC2\""},
+      {"\x80\x9F", "\"\x80\x9F\""},  // bytes that are no character pass unchanged
+  };
+  for (const auto& c : cases) EXPECT_EQ(quoted_literal(c.text), c.literal) << c.literal;
+}
+
 }  // namespace
 }  // namespace tessvane::platform
