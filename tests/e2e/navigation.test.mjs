@@ -1,6 +1,7 @@
 // A main window keeps the board: an address of another host is handed to the system
 // opener before any request for it leaves the window, a frame of the board never
-// launches the opener, and a load that fails leaves the board on screen.
+// launches the opener, a load that fails leaves the board on screen, and the page's
+// own window.close() only hides the window.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { By } from "selenium-webdriver";
@@ -8,6 +9,7 @@ import { startEnvironment } from "./lib/harness.mjs";
 import { startOtherHost } from "./lib/other-host.mjs";
 import { click, waitForUrl } from "./lib/page.mjs";
 import { freePort } from "./lib/ports.mjs";
+import { launchAgain } from "./lib/second-launch.mjs";
 import { waitFor } from "./lib/wait.mjs";
 
 const SENTINEL = "mailto:someone@example.com";
@@ -26,8 +28,10 @@ describe("leaving the board", { timeout: 180_000 }, () => {
     other = await startOtherHost();
     // Nothing listens there: a connection is refused at once.
     silent = `http://localhost:${await freePort()}/silent`;
-    app = await env.launch();
-    await waitForUrl(app.driver, `${app.baseUrl}/`);
+    // Started on the away page, reached by the splash page's replace: the board is the
+    // window's only history entry, so WebKit lets its script close the window.
+    app = await env.launch({ args: [`tessvane://${awayPath(`${other.url}/closing`).slice(1)}`] });
+    await waitForUrl(app.driver, `${app.baseUrl}${awayPath(`${other.url}/closing`)}`);
   });
   after(async () => {
     await env?.stop();
@@ -58,6 +62,20 @@ describe("leaving the board", { timeout: 180_000 }, () => {
       return opened.includes(SENTINEL) ? opened.filter((url) => url !== SENTINEL) : null;
     }, { what: "the sentinel at the opener" });
   }
+
+  test("a page's window.close() hides the window and the application keeps running", async () => {
+    const { driver } = app;
+    assert.equal(await driver.executeScript("return history.length;"), 1);
+    await click(driver, "close-window");
+    await waitFor(async () => (await driver.executeScript("return document.visibilityState;")) === "hidden",
+      { what: "the window to be hidden" });
+    assert.equal((await driver.getAllWindowHandles()).length, 1, "the window still exists");
+    // A second launch is handed to the running instance, which shows the board again.
+    await launchAgain(env, app, "tessvane://boards/beta");
+    await waitForUrl(driver, `${app.baseUrl}/boards/beta`);
+    await waitFor(async () => (await driver.executeScript("return document.visibilityState;")) === "visible",
+      { what: "the window to be shown again" });
+  });
 
   const decidedFirst = [
     { name: "a link to another host that answers", control: "link-away", to: () => `${other.url}/answering?q=1` },

@@ -20,6 +20,7 @@ std::optional<PageNotice> parse_page_notice(std::string_view text) {
   const auto message = nlohmann::json::parse(text, nullptr, false);
   if (!message.is_object() || !message.contains("kind") || !message["kind"].is_string()) return std::nullopt;
   const std::string kind = message["kind"];
+  if (kind == "unload") return PageNotice{PageNotice::Kind::Unload, {}};
   if (kind != "link" && kind != "form") return std::nullopt;
   if (!message.contains("url") || !message["url"].is_string()) return std::nullopt;
   const auto retract = message.find("retract");

@@ -12,9 +12,9 @@ inline constexpr const char* navigation_watch_handler = "tessvaneNavigation";
 
 // What the top document said it is about to do.
 struct PageNotice {
-  enum class Kind { Link, Form };
+  enum class Kind { Link, Form, Unload };
   Kind kind;
-  std::string url;       // the address the top document is to load
+  std::string url;       // Link and Form: the address the top document is to load
   bool retract = false;  // the announced link or form was cancelled by the page
 };
 

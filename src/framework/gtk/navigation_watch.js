@@ -1,7 +1,8 @@
 // Runs in the framework's own script world of the top frame only. WebKit asks about a
 // navigation without saying which frame it is for; this script tells the native side
 // beforehand that a link or a form of the top document is about to navigate the top
-// document. Clicks and form submissions inside frames never reach it, and the page cannot touch this world.
+// document, and that the document is about to be closed or left. Clicks and form
+// submissions inside frames never reach it, and the page cannot touch this world.
 (function () {
   "use strict";
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tessvaneNavigation;
@@ -57,4 +58,7 @@
     if (!(form instanceof HTMLFormElement) || submitting.has(form) || !navigatesTop(form, "target")) return;
     post({ kind: "form", url: form.action });
   }, true);
+
+  // Fired before the document is left or closed by its own script (window.close()).
+  window.addEventListener("beforeunload", () => post({ kind: "unload" }), true);
 })();

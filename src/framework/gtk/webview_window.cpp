@@ -181,6 +181,7 @@ void WebviewWindow::load_committed() {
   // A new document has none of the old one's listeners, links or forms.
   listeners_.clear();
   top_marks_.clear();
+  page_closing_ = false;
 }
 
 void WebviewWindow::load_failed(WebKitLoadEvent event, const std::string& uri, const GError* error) {
@@ -192,12 +193,21 @@ void WebviewWindow::load_failed(WebKitLoadEvent event, const std::string& uri, c
 }
 
 void WebviewWindow::page_noticed(const PageNotice& notice) {
-  const auto kind =
-      notice.kind == PageNotice::Kind::Link ? TopNavigationMarks::Kind::Link : TopNavigationMarks::Kind::Form;
-  if (notice.retract)
-    top_marks_.retract(kind, notice.url);
-  else
-    top_marks_.add(kind, notice.url);
+  switch (notice.kind) {
+    case PageNotice::Kind::Unload:
+      page_closing_ = true;
+      return;
+    case PageNotice::Kind::Link:
+    case PageNotice::Kind::Form: {
+      const auto kind = notice.kind == PageNotice::Kind::Link ? TopNavigationMarks::Kind::Link
+                                                              : TopNavigationMarks::Kind::Form;
+      if (notice.retract)
+        top_marks_.retract(kind, notice.url);
+      else
+        top_marks_.add(kind, notice.url);
+      return;
+    }
+  }
 }
 
 NavigationFrame WebviewWindow::frame_of(WebKitNavigationAction* action, const std::string& uri) {
@@ -310,6 +320,8 @@ gboolean WebviewWindow::on_configure(GtkWidget*, GdkEventConfigure* event, gpoin
   return FALSE;
 }
 void WebviewWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+  // The document is being left, not closed.
+  if (event == WEBKIT_LOAD_STARTED) static_cast<WebviewWindow*>(self)->page_closing_ = false;
   if (event == WEBKIT_LOAD_COMMITTED) static_cast<WebviewWindow*>(self)->load_committed();
   if (event == WEBKIT_LOAD_FINISHED) {
     const char* uri = webkit_web_view_get_uri(view);
@@ -334,7 +346,13 @@ gboolean WebviewWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent event, gc
 }
 void WebviewWindow::on_view_close(WebKitWebView*, gpointer self) {
   auto* window = static_cast<WebviewWindow*>(self);
-  window->app_.window_destroyed(window->options_.label);
+  // A page's own window.close() is announced (beforeunload) before it arrives and is
+  // a close request like the close button's; only an automation session, which
+  // closes without asking the page, really closes a window.
+  if (window->page_closing_ || !window->app_.automation())
+    window->close_requested();
+  else
+    window->app_.window_destroyed(window->options_.label);
 }
 void WebviewWindow::on_page_notice(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer self) {
   if (const auto notice = page_notice(message)) static_cast<WebviewWindow*>(self)->page_noticed(*notice);

@@ -91,6 +91,9 @@ class WebviewWindow : public Window, public std::enable_shared_from_this<Webview
   std::string committed_uri_;
   std::optional<std::string> allowed_load_;
   TopNavigationMarks top_marks_;
+  // The page announced that its document is about to go: a close that follows is
+  // the page's own window.close().
+  bool page_closing_ = false;
   std::map<std::string, std::set<std::int64_t>> listeners_;
   bool destroyed_ = false;
   std::optional<std::pair<int, int>> position_, size_;
