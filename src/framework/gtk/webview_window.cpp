@@ -279,7 +279,9 @@ void WebviewWindow::refuse_new_view(WebKitNavigationAction* action) {
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
   if (!uri || !*uri || std::string_view(uri) == "about:blank") return;
   const std::string address = uri;
-  if (navigation_allowed(address)) load_allowed(address);
+  // The window's own rule decides; an embedded page (the splash page, the editor with
+  // its unsaved work) is never replaced by a pop-up.
+  if (navigation_allowed(address) && !is_local_page(committed_uri_)) load_allowed(address);
 }
 
 void WebviewWindow::close_requested() {
