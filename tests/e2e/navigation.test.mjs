@@ -81,12 +81,15 @@ describe("leaving the board", { timeout: 180_000 }, () => {
     { name: "a link to another host that answers", control: "link-away", to: () => `${other.url}/answering?q=1` },
     { name: "a link to a host that does not answer", control: "link-away", to: () => silent },
     { name: "a form posted to another host", control: "form-away-submit", to: () => `${other.url}/posted` },
+    { name: "a form sent by GET to another host", control: "form-get-away-submit", to: () => `${other.url}/got`,
+      opened: (to) => `${to}?note=from+the+board` },
+    { name: "a form a script submits to another host", control: "script-submit-away", to: () => `${other.url}/submitted` },
     { name: "a redirect of the board to another host", control: "link-redirect", to: () => `${other.url}/redirected` },
   ];
-  for (const { name, control, to } of decidedFirst) {
+  for (const { name, control, to, opened = (address) => address } of decidedFirst) {
     test(`${name} goes to the opener at once and sends nothing from the window`, async () => {
-      const address = to();
-      const page = await openAway(address);
+      const page = await openAway(to());
+      const address = opened(to());
       const before = app.openedUrls().length;
       const heard = other.requests().length;
       await click(app.driver, control);
