@@ -2,12 +2,20 @@
 
 #include <cstdio>
 
+#include "framework/asset_protocol.hpp"
+
 namespace tessvane::editor {
 namespace {
 
 constexpr const char* editor_label = "editor";
 
 }  // namespace
+
+bool editor_navigation_allowed(framework::App& app, const platform::url::Url& url) {
+  if (url.scheme == "blob" || url.scheme == "about" || url.scheme == framework::asset_scheme) return true;
+  (void)app.opener().open_url(url.href());
+  return false;
+}
 
 void open_editor(framework::App& app, EditorRequest request) {
   if (const auto window = app.window(editor_label)) {
@@ -27,6 +35,7 @@ void open_editor(framework::App& app, EditorRequest request) {
   options.title = "Tessvane — Editor";
   options.inner_width = 1280;
   options.inner_height = 860;
+  options.on_navigation = [&app](const platform::url::Url& url) { return editor_navigation_allowed(app, url); };
   if (auto built = app.build_window(std::move(options)); !built)
     std::fprintf(stderr, "editor window: %s\n", built.error().c_str());
   (void)app.set_activation_policy(framework::ActivationPolicy::Regular);

@@ -26,6 +26,15 @@ std::shared_ptr<Window> first_visible(const WindowSet& windows) {
   return first_answering(windows, [](Window& w) { return w.is_visible(); });
 }
 
+// A board address is only ever shown by a main window: the editor window's page holds
+// unsaved work.
+WindowSet main_windows(const WindowSet& windows) {
+  WindowSet mains;
+  for (const auto& window : windows)
+    if (is_main_window_label(window->label())) mains.push_back(window);
+  return mains;
+}
+
 std::shared_ptr<Window> window_to_show(const WindowSet& windows) {
   if (auto focused = first_focused(windows)) return focused;
   if (auto visible = first_visible(windows)) return visible;
@@ -50,9 +59,11 @@ void accessory_if_none_visible(framework::App& app) {
   (void)app.set_activation_policy(ActivationPolicy::Accessory);
 }
 
+bool is_main_window_label(std::string_view label) { return label == "main" || label.starts_with("main-"); }
+
 void show_main_window(framework::App& app, const std::optional<std::string>& address) {
   (void)app.set_activation_policy(ActivationPolicy::Regular);
-  const auto windows = app.windows();
+  const auto windows = address ? main_windows(app.windows()) : app.windows();
   if (windows.empty()) return;
   const auto chosen = window_to_show(windows);
   if (address)

@@ -7,6 +7,7 @@
 #include "framework/gtk/load_trace.hpp"
 #include "framework/gtk/main_thread.hpp"
 #include "framework/gtk/navigation.hpp"
+#include "framework/gtk/navigation_watch.hpp"
 
 namespace tessvane::framework::gtk {
 namespace {
@@ -23,6 +24,13 @@ bool is_download(WebKitResponsePolicyDecision* decision) {
   return disposition && g_ascii_strncasecmp(disposition, "attachment", 10) == 0;
 }
 
+// Failures that follow a decision already taken: a navigation refused at its answer,
+// turned into a download, or given up for another one.
+bool decided_failure(const GError* error) {
+  return error->domain == WEBKIT_POLICY_ERROR || error->domain == WEBKIT_DOWNLOAD_ERROR ||
+         g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
+}
+
 }  // namespace
 
 WebviewWindow::WebviewWindow(GtkApp& app, WindowOptions options) : app_(app), options_(std::move(options)) {}
@@ -37,6 +45,7 @@ Result<std::shared_ptr<WebviewWindow>> WebviewWindow::create(GtkApp& app, Window
   auto& w = *window;
   w.content_manager_ = adopt(webkit_user_content_manager_new());
   install_invoke_channel(w.content_manager_.get(), app.context().page_scripts);
+  install_navigation_watch(w.content_manager_.get());
   w.view_ = sink<WebKitWebView>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context(),
                                              "user-content-manager", w.content_manager_.get(),
                                              "is-controlled-by-automation", app.automation() ? TRUE : FALSE,
@@ -64,11 +73,14 @@ void WebviewWindow::connect_signals() {
   g_signal_connect(window_.get(), "notify::is-active", G_CALLBACK(on_active), this);
   g_signal_connect(window_.get(), "configure-event", G_CALLBACK(on_configure), this);
   g_signal_connect(view_.get(), "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(view_.get(), "load-failed", G_CALLBACK(on_load_failed), this);
   g_signal_connect(view_.get(), "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_.get(), "create", G_CALLBACK(on_create), this);
   g_signal_connect(view_.get(), "close", G_CALLBACK(on_view_close), this);
   const std::string detailed = std::string("script-message-with-reply-received::") + channel_handler;
   g_signal_connect(content_manager_.get(), detailed.c_str(), G_CALLBACK(on_script_message), this);
+  const std::string watch = std::string("script-message-received::") + navigation_watch_handler;
+  g_signal_connect(content_manager_.get(), watch.c_str(), G_CALLBACK(on_page_notice), this);
 }
 
 void WebviewWindow::destroy() {
@@ -166,8 +178,53 @@ void WebviewWindow::remove_listener(const std::string& event, std::int64_t id) {
 void WebviewWindow::load_committed() {
   const char* uri = webkit_web_view_get_uri(view_.get());
   committed_uri_ = uri ? uri : "";
-  // A new document has none of the old one's listeners.
+  // A new document has none of the old one's listeners, links or forms.
   listeners_.clear();
+  top_marks_.clear();
+  page_closing_ = false;
+}
+
+void WebviewWindow::load_failed(WebKitLoadEvent event, const std::string& uri, const GError* error) {
+  const bool native_load = allowed_load_ == uri;
+  if (event == WEBKIT_LOAD_STARTED) allowed_load_.reset();
+  // A navigation that never got an answer has not been put to the handler yet: a
+  // refused address still goes where the handler sends it.
+  if (event == WEBKIT_LOAD_STARTED && !native_load && !decided_failure(error)) (void)navigation_allowed(uri);
+}
+
+void WebviewWindow::page_noticed(const PageNotice& notice) {
+  switch (notice.kind) {
+    case PageNotice::Kind::Unload:
+      page_closing_ = true;
+      return;
+    case PageNotice::Kind::Link:
+    case PageNotice::Kind::Form: {
+      const auto kind = notice.kind == PageNotice::Kind::Link ? TopNavigationMarks::Kind::Link
+                                                              : TopNavigationMarks::Kind::Form;
+      if (notice.retract)
+        top_marks_.retract(kind, notice.url);
+      else
+        top_marks_.add(kind, notice.url);
+      return;
+    }
+  }
+}
+
+NavigationFrame WebviewWindow::frame_of(WebKitNavigationAction* action, const std::string& uri) {
+  if (webkit_navigation_action_is_redirect(action)) {
+    auto* headers = webkit_uri_request_get_http_headers(webkit_navigation_action_get_request(action));
+    const char* dest = headers ? soup_message_headers_get_one(headers, "Sec-Fetch-Dest") : nullptr;
+    const char* shown = webkit_web_view_get_uri(view_.get());
+    return redirect_frame(dest ? std::optional<std::string_view>(dest) : std::nullopt, shown && uri == shown);
+  }
+  switch (webkit_navigation_action_get_navigation_type(action)) {
+    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
+      return top_marks_.take(TopNavigationMarks::Kind::Link, uri) ? NavigationFrame::Main : NavigationFrame::Unknown;
+    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+      return top_marks_.take(TopNavigationMarks::Kind::Form, uri) ? NavigationFrame::Main : NavigationFrame::Unknown;
+    default:
+      return NavigationFrame::Unknown;
+  }
 }
 
 bool WebviewWindow::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
@@ -176,7 +233,11 @@ bool WebviewWindow::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDe
       auto* action = webkit_navigation_policy_decision_get_navigation_action(
           WEBKIT_NAVIGATION_POLICY_DECISION(decision));
       const std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-      switch (navigation_stage(uri, webkit_navigation_action_is_user_gesture(action))) {
+      const auto type = webkit_navigation_action_get_navigation_type(action);
+      const bool link_or_form =
+          type == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED || type == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED;
+      switch (navigation_stage(uri, frame_of(action, uri), link_or_form,
+                               webkit_navigation_action_is_user_gesture(action))) {
         case NavigationStage::AtResponse:
           return false;
         case NavigationStage::AskNow:
@@ -218,7 +279,9 @@ void WebviewWindow::refuse_new_view(WebKitNavigationAction* action) {
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
   if (!uri || !*uri || std::string_view(uri) == "about:blank") return;
   const std::string address = uri;
-  if (navigation_allowed(address)) load_allowed(address);
+  // The window's own rule decides; an embedded page (the splash page, the editor with
+  // its unsaved work) is never replaced by a pop-up.
+  if (navigation_allowed(address) && !is_local_page(committed_uri_)) load_allowed(address);
 }
 
 void WebviewWindow::close_requested() {
@@ -259,6 +322,8 @@ gboolean WebviewWindow::on_configure(GtkWidget*, GdkEventConfigure* event, gpoin
   return FALSE;
 }
 void WebviewWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+  // The document is being left, not closed.
+  if (event == WEBKIT_LOAD_STARTED) static_cast<WebviewWindow*>(self)->page_closing_ = false;
   if (event == WEBKIT_LOAD_COMMITTED) static_cast<WebviewWindow*>(self)->load_committed();
   if (event == WEBKIT_LOAD_FINISHED) {
     const char* uri = webkit_web_view_get_uri(view);
@@ -275,9 +340,24 @@ GtkWidget* WebviewWindow::on_create(WebKitWebView*, WebKitNavigationAction* acti
   static_cast<WebviewWindow*>(self)->refuse_new_view(action);
   return nullptr;
 }
+gboolean WebviewWindow::on_load_failed(WebKitWebView*, WebKitLoadEvent event, gchar* uri, GError* error,
+                                       gpointer self) {
+  static_cast<WebviewWindow*>(self)->load_failed(event, uri ? uri : "", error);
+  // The window stays on the page it shows: no error page, no blank window.
+  return TRUE;
+}
 void WebviewWindow::on_view_close(WebKitWebView*, gpointer self) {
   auto* window = static_cast<WebviewWindow*>(self);
-  window->app_.window_destroyed(window->options_.label);
+  // A page's own window.close() is announced (beforeunload) before it arrives and is
+  // a close request like the close button's; only an automation session, which
+  // closes without asking the page, really closes a window.
+  if (window->page_closing_ || !window->app_.automation())
+    window->close_requested();
+  else
+    window->app_.window_destroyed(window->options_.label);
+}
+void WebviewWindow::on_page_notice(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer self) {
+  if (const auto notice = page_notice(message)) static_cast<WebviewWindow*>(self)->page_noticed(*notice);
 }
 gboolean WebviewWindow::on_script_message(WebKitUserContentManager*, JSCValue* message,
                                           WebKitScriptMessageReply* reply, gpointer self) {

@@ -12,10 +12,12 @@
 
 #include "framework/builder.hpp"
 #include "framework/gtk/gobject_ptr.hpp"
+#include "framework/gtk/navigation.hpp"
 
 namespace tessvane::framework::gtk {
 
 class GtkApp;
+struct PageNotice;
 
 // One GtkWindow holding one WebKitWebView under the window's label. The Window
 // operations may be called from any thread; the rest runs on the main thread.
@@ -59,6 +61,9 @@ class WebviewWindow : public Window, public std::enable_shared_from_this<Webview
   // the window kept alive until it has run; only the main thread sees its outcome.
   Status act(std::function<Status(WebviewWindow&)> operation);
   void load_committed();
+  void load_failed(WebKitLoadEvent event, const std::string& uri, const GError* error);
+  void page_noticed(const PageNotice& notice);
+  NavigationFrame frame_of(WebKitNavigationAction* action, const std::string& uri);
   bool decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
   void refuse_new_view(WebKitNavigationAction* action);
   void close_requested();
@@ -69,12 +74,14 @@ class WebviewWindow : public Window, public std::enable_shared_from_this<Webview
   static void on_active(GObject*, GParamSpec*, gpointer self);
   static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent event, gchar* uri, GError* error, gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer self);
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
   static void on_view_close(WebKitWebView*, gpointer self);
   static gboolean on_script_message(WebKitUserContentManager*, JSCValue* message,
                                     WebKitScriptMessageReply* reply, gpointer self);
+  static void on_page_notice(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer self);
 
   GtkApp& app_;
   WindowOptions options_;
@@ -83,6 +90,10 @@ class WebviewWindow : public Window, public std::enable_shared_from_this<Webview
   GObjectPtr<WebKitWebView> view_;
   std::string committed_uri_;
   std::optional<std::string> allowed_load_;
+  TopNavigationMarks top_marks_;
+  // The page announced that its document is about to go: a close that follows is
+  // the page's own window.close().
+  bool page_closing_ = false;
   std::map<std::string, std::set<std::int64_t>> listeners_;
   bool destroyed_ = false;
   std::optional<std::pair<int, int>> position_, size_;

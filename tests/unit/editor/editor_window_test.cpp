@@ -33,7 +33,7 @@ TEST_F(EditorWindow, TheFirstRequestBuildsTheWindowAndLeavesTheRequestForItsPage
   EXPECT_EQ(window->options().title, "Tessvane — Editor");
   EXPECT_EQ(window->options().inner_width, 1280);
   EXPECT_EQ(window->options().inner_height, 860);
-  EXPECT_FALSE(window->options().on_navigation);
+  EXPECT_TRUE(window->options().on_navigation);
   EXPECT_FALSE(window->options().on_download);
   EXPECT_EQ(pending(), (EditorRequest{.path = "/src/a.txt"}));
   EXPECT_TRUE(app.emitted.empty());
@@ -72,6 +72,34 @@ TEST_F(EditorWindow, AFailedBuildIsReportedAndTheNextRequestReplacesTheWaitingOn
   EXPECT_TRUE(app.window("editor"));
   EXPECT_EQ(take_pending_requests(app.state<EditorPending>()).request, (EditorRequest{.path = "/second"}));
   EXPECT_TRUE(app.emitted.empty());
+}
+
+TEST_F(EditorWindow, ItsPageOnlyEverShowsEmbeddedPagesAndEverythingElseGoesToTheOpener) {
+  open_editor(app, {});
+  const auto& allowed = app.fake_window("editor")->options().on_navigation;
+  ASSERT_TRUE(allowed);
+  const struct {
+    const char* url;
+    bool stays;
+  } cases[] = {
+      {"tessvane-app://localhost/editor.html", true},
+      {"tessvane-app://localhost/index.html", true},
+      {"blob:tessvane-app://localhost/5f0c", true},
+      {"about:blank", true},
+      {"https://tessvane.app/boards/x", false},
+      {"http://127.0.0.1:8080/", false},
+      {"mailto:someone@example.com", false},
+      {"file:///etc/passwd", false},
+      {"data:text/html,x", false},
+  };
+  std::vector<std::string> expected;
+  for (const auto& c : cases) {
+    const auto url = platform::url::parse(c.url);
+    ASSERT_TRUE(url) << c.url;
+    EXPECT_EQ(allowed(*url), c.stays) << c.url;
+    if (!c.stays) expected.push_back(url->href());
+  }
+  EXPECT_EQ(app.opener_.opened, expected);
 }
 
 TEST_F(EditorWindow, TheTaskOpensTheEditorOnlyWhenRun) {

@@ -99,6 +99,14 @@ TEST_F(HelperActionReader, AnEmptyNavAddressBringsTheWindowForwardWithoutNavigat
   EXPECT_EQ(main_calls(), (std::vector<std::string>{"show", "focus"}));
 }
 
+TEST_F(HelperActionReader, TheNavActionNeverNavigatesTheFocusedEditor) {
+  ASSERT_TRUE(app_.build_window({.label = "editor", .page = "editor.html"}));
+  app_.fake_window("editor")->visible = app_.fake_window("editor")->focused = true;
+  read("{\"action\":\"nav\",\"url\":\"https://b.example/x\"}\n");
+  EXPECT_TRUE(app_.fake_window("editor")->calls().empty());
+  EXPECT_EQ(main_calls(), (std::vector<std::string>{"navigate https://b.example/x", "show", "focus"}));
+}
+
 TEST_F(HelperActionReader, ALineThatIsNotUtf8EndsTheReading) {
   read("{\"action\":\"notif\",\"on\":false}\n\xff\xfe\n{\"action\":\"notif\",\"on\":true}\n{\"action\":\"open\"}\n");
   EXPECT_EQ(switch_file(), "0");
