@@ -60,15 +60,24 @@ async function focus(window) {
   await waitFor(async () => (await xdotool("getactivewindow")) === window, { what: `window ${window} to take the focus` });
 }
 
+// Every X window on screen, whatever its name.
+async function visibleWindows() {
+  try {
+    return (await xdotool("search", "--onlyvisible", "--name", "")).split("\n").filter(Boolean);
+  } catch {
+    return [];
+  }
+}
+
 // The open panel reads the typed folder in the background and drops a Return that
-// comes before that has finished: Return is pressed again while the panel keeps the
-// focus, until it takes the file.
+// comes before that has finished: Return is pressed again, while the panel has the
+// focus, until the panel goes.
 async function acceptPanel(panelId) {
   await waitFor(async () => {
-    if ((await xdotool("getactivewindow")) !== panelId) return true;
-    await xdotool("key", "Return");
+    if (!(await visibleWindows()).includes(panelId)) return true;
+    if ((await xdotool("getactivewindow")) === panelId) await xdotool("key", "Return");
     return false;
-  }, { interval: 1000, timeout: 15_000, what: "the open panel to take the typed file" });
+  }, { interval: 1000, timeout: 20_000, what: "the open panel to take the typed file" });
 }
 
 // Each test starts its own run, with main alone on screen showing the board.
@@ -160,10 +169,11 @@ describe("windows and the menu", { timeout: 300_000 }, () => {
     await xdotool("key", "ctrl+l");
     await xdotool("type", "--delay", "20", file);
     await acceptPanel(panelId);
+    // A new window with a web view of its own: slow on a loaded machine.
     const [editorId] = await waitFor(async () => {
       const found = await mainWindows({ visible: true, title: EDITOR_TITLE });
       return found.length === 1 ? found : null;
-    }, { what: "the editor window" });
+    }, { timeout: 30_000, what: "the editor window" });
 
     // Close Window hides the focused window only.
     await focus(editorId);
