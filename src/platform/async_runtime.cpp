@@ -6,7 +6,7 @@
 namespace tessvane::platform {
 
 AsyncRuntime::AsyncRuntime(std::size_t workers, std::size_t max_blocking_threads)
-    : workers_(workers), blocking_(max_blocking_threads) {}
+    : worker_count_(workers), workers_(workers), blocking_(max_blocking_threads) {}
 
 AsyncRuntime& AsyncRuntime::instance() {
   // Never destroyed: detached jobs may still be running while the process exits.

@@ -24,9 +24,11 @@ class AsyncRuntime {
   AsyncRuntime(std::size_t workers, std::size_t max_blocking_threads);
 
   asio::thread_pool::executor_type executor() { return workers_.get_executor(); }
+  std::size_t worker_count() const { return worker_count_; }
   BlockingPool& blocking() { return blocking_; }
 
  private:
+  const std::size_t worker_count_;
   asio::thread_pool workers_;
   BlockingPool blocking_;
 };

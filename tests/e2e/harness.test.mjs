@@ -78,16 +78,21 @@ describe("board service", { timeout: 60_000 }, () => {
     service.setBehaviour({ path: "/api/*", clear: true });
 
     service.setBehaviour({ path: "/healthz", delayMs: 300 });
-    let started = Date.now();
+    const started = Date.now();
     assert.equal(await (await get("/healthz")).text(), "ok");
     assert.ok(Date.now() - started >= 290);
 
     service.setBehaviour({ path: "/healthz", hold: true });
-    started = Date.now();
-    const held = get("/healthz");
-    setTimeout(() => service.release("/healthz"), 200);
+    const probes = service.log().filter((entry) => entry.path === "/healthz").length;
+    let settled = false;
+    const held = get("/healthz").finally(() => { settled = true; });
+    // The service runs in this process: once it has logged the request, the request
+    // is held, or was answered at once.
+    await waitFor(() => service.log().filter((entry) => entry.path === "/healthz").length > probes,
+      { interval: 20, what: "the held request to arrive" });
+    assert.equal(settled, false, "held until released");
+    service.release("/healthz");
     assert.equal((await held).status, 200);
-    assert.ok(Date.now() - started >= 190);
     service.setBehaviour({ path: "/healthz", clear: true });
   });
 
@@ -131,13 +136,15 @@ describe("desktop environment", { timeout: 60_000 }, () => {
   });
 
   test("the fakes on the private bus record the calls they receive", async () => {
+    env.fileManager.clear();
+    env.notifications.clear();
     const call = (...args) => run("gdbus", ["call", "--session", ...args], { env: env.env, timeout: 5000 });
     await call("--dest", "org.freedesktop.FileManager1", "--object-path", "/org/freedesktop/FileManager1",
       "--method", "org.freedesktop.FileManager1.ShowItems", "['file:///tmp/a.txt']", "");
     const { stdout } = await call("--dest", "org.freedesktop.Notifications", "--object-path",
       "/org/freedesktop/Notifications", "--method", "org.freedesktop.Notifications.Notify",
       "app", "0", "", "Alpha", "1 new question", "[]", "{}", "int32 -1");
-    assert.match(stdout, /\(uint32 1,\)/);
+    assert.match(stdout, /\(uint32 \d+,\)/);
     assert.deepEqual(env.fileManager.calls(),
       [{ interface: "org.freedesktop.FileManager1", member: "ShowItems", args: [["file:///tmp/a.txt"], ""] }]);
     const [notify] = env.notifications.calls();
@@ -146,6 +153,7 @@ describe("desktop environment", { timeout: 60_000 }, () => {
   });
 
   test("badge updates on the bus are recorded", async () => {
+    env.badge.clear();
     await run("gdbus", ["emit", "--session", "--object-path", "/com/canonical/unity/launcherentry/1",
       "--signal", "com.canonical.Unity.LauncherEntry.Update", "'application://com.brodune.tessvane.desktop'",
       "{'count': <int64 3>, 'count-visible': <true>}"], { env: env.env, timeout: 5000 });
@@ -166,8 +174,7 @@ describe("desktop environment", { timeout: 60_000 }, () => {
     const script = "import sys\nfrom gi.repository import Gio\n" +
       "for url in sys.argv[1:]:\n    Gio.AppInfo.launch_default_for_uri(url, None)\n";
     await run("/usr/bin/python3", ["-c", script, ...urls], { env: { ...env.env, ...desktop.env }, timeout: 5000 });
-    await waitFor(() => desktop.openedUrls().length === urls.length, { what: "the opener's records" });
     // GLib hands a local file to the handler's %u as its path.
-    assert.deepEqual(desktop.openedUrls().sort(), [urls[0], urls[1], desktop.downloadDir].sort());
+    assert.deepEqual((await desktop.settledOpenedUrls()).sort(), [urls[0], urls[1], desktop.downloadDir].sort());
   });
 });

@@ -32,14 +32,22 @@ async function retryShown(driver) {
   return driver.executeScript("return getComputedStyle(document.getElementById('retry')).display;");
 }
 
+// The addresses the opener received after the first `before`, once every launch made
+// so far has been recorded: a round trip through the page comes after the page's
+// earlier requests to the application, so a second launch for the same click would
+// have been made by then.
+async function openedSince(app, before) {
+  await app.driver.executeScript("return null;");
+  return (await app.settledOpenedUrls()).slice(before);
+}
+
 describe("start-up with the service up", { timeout: 120_000 }, () => {
   let app;
   let board;
 
   before(async () => {
-    // The probe is held so that the splash page can be seen; it is let go after 3 s
-    // at the latest, within the page's 4 s limit.
-    app = await env.launch({ behaviours: [{ path: "/healthz", hold: true, holdMs: 3000 }] });
+    // The probe is held until the test lets it go, so that the splash page can be seen.
+    app = await env.launch({ behaviours: [{ path: "/healthz", hold: true }] });
     board = `${app.baseUrl}/boards/alpha`;
   });
   after(async () => {
@@ -48,12 +56,14 @@ describe("start-up with the service up", { timeout: 120_000 }, () => {
 
   test("main shows the splash page, the service sees the probe and then the board", async () => {
     const { driver, service } = app;
-    await waitFor(() => requests(service, "/healthz").length > 0, { what: "the health probe" });
-    assert.equal(await currentUrl(driver), SPLASH);
-    assert.equal(await textOf(driver, "status"), CONNECTING);
+    await waitFor(() => requests(service, "/healthz").length > 0, { interval: 20, what: "the health probe" });
+    // One look, let go at once: the page gives up on the probe after 4 s.
+    const shown = await driver.executeScript(
+      "return {url: location.href, status: document.getElementById('status').textContent};");
+    service.release("/healthz");
+    assert.deepEqual(shown, { url: SPLASH, status: CONNECTING });
     assert.equal(requests(service, "/").length, 0, "no board before the probe is answered");
 
-    service.release("/healthz");
     await waitForUrl(driver, `${app.baseUrl}/`);
     assert.equal(await textOf(driver, "addr"), `${app.baseUrl}/`);
     assert.equal(await driver.executeScript("return history.length;"), 1, "the splash page left no history entry");
@@ -63,6 +73,7 @@ describe("start-up with the service up", { timeout: 120_000 }, () => {
   });
 
   test("the board page is refused the program's commands", async () => {
+    await app.driver.get(board);
     assert.deepEqual(await invoke(app.driver, "target"), { ok: false, error: refused("target") });
   });
 
@@ -90,7 +101,7 @@ describe("start-up with the service up", { timeout: 120_000 }, () => {
       await click(driver, control);
       const wanted = opened(service);
       await waitFor(() => app.openedUrls().length > before, { what: `the opener to receive ${wanted}` });
-      assert.deepEqual(app.openedUrls().slice(before), [wanted]);
+      assert.deepEqual(await openedSince(app, before), [wanted]);
       assert.equal(await currentUrl(driver), board);
       assert.equal((await driver.getAllWindowHandles()).length, 1, "no new window");
     });
@@ -100,12 +111,12 @@ describe("start-up with the service up", { timeout: 120_000 }, () => {
     const { driver, service } = app;
     await driver.get(`${board}?iframe=other`);
     const before = app.openedUrls().length;
-    // A click whose address does reach the opener marks the point by which a launch
-    // for the iframe, made while the page loaded, would have been recorded.
+    // A click whose address does reach the opener shows that launches are recorded; a
+    // launch for the iframe would have been made while the page loaded, before it.
     await click(driver, "other-host");
     const sentinel = `${service.otherHostUrl}/boards/alpha`;
     await waitFor(() => app.openedUrls().length > before, { what: "the opener to receive the sentinel" });
-    assert.deepEqual(app.openedUrls().slice(before), [sentinel]);
+    assert.deepEqual(await openedSince(app, before), [sentinel]);
     assert.equal(await currentUrl(driver), `${board}?iframe=other`);
   });
 
@@ -113,6 +124,8 @@ describe("start-up with the service up", { timeout: 120_000 }, () => {
     const { driver, desktop } = app;
     await driver.get(board);
     const downloads = fs.realpathSync(desktop.downloadDir);
+    for (const name of desktop.downloads()) fs.rmSync(path.join(downloads, name), { recursive: true });
+    env.fileManager.clear();
     const expected = [];
     for (const name of ["report.txt", "1-report.txt"]) {
       await click(driver, "download");
@@ -185,10 +198,11 @@ for (const status of [404, 500]) {
   });
 }
 
-describe("a health probe answered only after 5 s", { timeout: 60_000 }, () => {
+describe("a health probe never answered", { timeout: 60_000 }, () => {
   let app;
   before(async () => {
-    app = await env.launch({ behaviours: [{ path: "/healthz", delayMs: 5000 }] });
+    // Held for longer than the test waits: only the page's own limit can end the probe.
+    app = await env.launch({ behaviours: [{ path: "/healthz", hold: true, holdMs: 60_000 }] });
   });
   after(async () => {
     await app?.stop();

@@ -16,6 +16,14 @@ const NEXT_POLL = 30_000;
 // The helper's command name as the system keeps it: cut to 15 bytes.
 const HELPER = "tessvane-tray-helper".slice(0, 15);
 
+function trayPolls(app) {
+  return app.service.log().filter((entry) => entry.path === "/api/v1/tray");
+}
+
+function notifications(env) {
+  return env.notifications.calls().filter((call) => call.member === "Notify");
+}
+
 function badgeUpdates(env) {
   return env.badge.calls().filter((call) => call.member === "Update" && call.args[0] === LAUNCHER_URI)
     .map((call) => call.args[1]);
@@ -34,7 +42,7 @@ function helperRunning(home) {
   });
 }
 
-describe("menu-bar presence", { timeout: 120_000 }, () => {
+describe("menu-bar presence", { timeout: 180_000 }, () => {
   let env;
   let app;
 
@@ -46,13 +54,15 @@ describe("menu-bar presence", { timeout: 120_000 }, () => {
     await env?.stop();
   });
 
+  // The default tray answer: this machine listens to alpha with 1 question and 1 card
+  // back in review.
+  const firstBadge = () => waitFor(() => badgeUpdates(env).find((properties) => properties.count === 2),
+    { timeout: 15_000, what: "a badge Update with count 2" });
+
   test("the first poll sets the badge to questions plus cards back in review", async () => {
-    // The default tray answer: this machine listens to alpha with 1 question and 1 card
-    // back in review.
-    const update = await waitFor(() => badgeUpdates(env).find((properties) => properties.count === 2),
-      { timeout: 15_000, what: "a badge Update with count 2" });
+    const update = await firstBadge();
     assert.equal(update["count-visible"], true);
-    const polls = app.service.log().filter((entry) => entry.path === "/api/v1/tray");
+    const polls = trayPolls(app);
     assert.ok(polls.length >= 1);
     assert.equal(polls[0].method, "GET");
     assert.equal(polls[0].authorization, "Bearer test-token");
@@ -60,16 +70,22 @@ describe("menu-bar presence", { timeout: 120_000 }, () => {
   });
 
   test("growth between two polls raises one notification and raises the badge", async () => {
+    // The counts to grow from.
+    await firstBadge();
     const tray = defaultTray(app.baseUrl, os.hostname());
     tray.questions.alpha.open = 3;
     tray.work.alpha.inReview = 2;
     app.service.setTray(tray);
-    const shown = await waitFor(() => {
-      const calls = env.notifications.calls().filter((call) => call.member === "Notify");
+    const [first] = await waitFor(() => {
+      const calls = notifications(env);
       return calls.length ? calls : null;
     }, { timeout: NEXT_POLL, what: "a notification" });
-    assert.equal(shown.length, 1);
-    const [appName, , , summary, body] = shown[0].args;
+    // Polls follow one another: once the second poll after the notice has been asked
+    // for, the poll that raised it and the one after (same counts) are both handled.
+    const polled = trayPolls(app).length;
+    await waitFor(() => trayPolls(app).length >= polled + 2, { timeout: 2 * NEXT_POLL, what: "two more polls" });
+    assert.equal(notifications(env).length, 1, "one notification for one growth");
+    const [appName, , , summary, body] = first.args;
     assert.equal(appName, "Tessvane");
     assert.equal(summary, "Alpha");
     assert.equal(body, "2 new questions · 1 back in review");

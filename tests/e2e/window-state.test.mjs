@@ -12,7 +12,6 @@ import { xdotool as runXdotool } from "./lib/xdotool.mjs";
 import { waitForUrl } from "./lib/page.mjs";
 import { waitFor } from "./lib/wait.mjs";
 
-
 let env;
 before(async () => {
   env = await startEnvironment({ openbox: true });
@@ -40,6 +39,25 @@ async function geometry(window) {
   return { x: Number(values.X), y: Number(values.Y), width: Number(values.WIDTH), height: Number(values.HEIGHT) };
 }
 
+// The window's geometry once it matches `wanted`: the window manager places a new
+// window after it is mapped.
+async function waitForGeometry(window, wanted, what) {
+  let last = null;
+  return waitFor(async () => {
+    last = await geometry(window);
+    return wanted(last) ? last : null;
+  }, { what: `${what} (last ${JSON.stringify(last)})` });
+}
+
+// Waits for the application's own view of the window's size, so that a resize has
+// reached it before it quits.
+function applicationSees(driver, wantedWidth, wantedHeight) {
+  return waitFor(async () => {
+    const { width, height } = await driver.manage().window().getRect();
+    return width === wantedWidth && height === wantedHeight;
+  }, { what: `the application to see main at ${wantedWidth}×${wantedHeight}` });
+}
+
 const stateFile = (desktop) => path.join(desktop.configHome, APPLICATION_ID, ".window-state.json");
 
 function savedStates(desktop) {
@@ -62,6 +80,7 @@ describe("window state", { timeout: 120_000 }, () => {
       await xdotool("windowsize", "--sync", window, "777", "555");
       await xdotool("windowmove", "--sync", window, "123", "77");
       placed = await geometry(window);
+      await applicationSees(first.driver, 777, 555);
     } finally {
       await first.stop();
     }
@@ -75,7 +94,8 @@ describe("window state", { timeout: 120_000 }, () => {
     try {
       await waitForUrl(second.driver, `${second.baseUrl}/`);
       const window = await mainWindow();
-      assert.deepEqual(await geometry(window), placed);
+      await waitForGeometry(window, (shown) => JSON.stringify(shown) === JSON.stringify(placed),
+        `main at ${JSON.stringify(placed)}`);
     } finally {
       await second.stop();
     }
@@ -93,11 +113,11 @@ describe("window state", { timeout: 120_000 }, () => {
     try {
       await waitForUrl(app.driver, `${app.baseUrl}/`);
       const window = await mainWindow();
-      const shown = await geometry(window);
-      assert.equal(shown.width, 640);
-      assert.equal(shown.height, 480);
+      const shown = await waitForGeometry(window, ({ width, height }) => width === 640 && height === 480,
+        "main at 640×480");
       assert.ok(shown.x >= 0 && shown.x < 1600 && shown.y >= 0 && shown.y < 1000, JSON.stringify(shown));
       await xdotool("windowsize", "--sync", window, "700", "500");
+      await applicationSees(app.driver, 700, 500);
     } finally {
       await app.stop();
     }

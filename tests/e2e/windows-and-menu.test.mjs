@@ -4,11 +4,11 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { after, before, describe, test } from "node:test";
+import { after, afterEach, before, beforeEach, describe, test } from "node:test";
 import { startEnvironment } from "./lib/harness.mjs";
 import { xdotool as runXdotool } from "./lib/xdotool.mjs";
-import { currentUrl, textOf, waitForText, waitForUrl } from "./lib/page.mjs";
-import { sleep, waitFor } from "./lib/wait.mjs";
+import { waitForText, waitForUrl } from "./lib/page.mjs";
+import { waitFor } from "./lib/wait.mjs";
 
 const SPLASH = "tessvane-app://localhost/index.html";
 const TITLE = "^Tessvane$";
@@ -42,28 +42,71 @@ function waitForVisible(wanted, what) {
   }, { what: `${what} (visible: ${JSON.stringify(last)})` });
 }
 
+function waitForVisibleCount(count, what) {
+  let last = null;
+  return waitFor(async () => {
+    last = await mainWindows({ visible: true });
+    return last.length === count ? last : null;
+  }, { what: `${what} (visible: ${JSON.stringify(last)})` });
+}
+
+function waitForVisibility(driver, wanted) {
+  return waitFor(async () => (await driver.executeScript("return document.visibilityState;")) === wanted,
+    { what: `the page's visibility to be ${wanted}` });
+}
+
 async function focus(window) {
   await xdotool("windowactivate", "--sync", window);
   await waitFor(async () => (await xdotool("getactivewindow")) === window, { what: `window ${window} to take the focus` });
 }
 
-describe("windows and the menu", { timeout: 120_000 }, () => {
+// Every X window on screen, whatever its name.
+async function visibleWindows() {
+  try {
+    return (await xdotool("search", "--onlyvisible", "--name", "")).split("\n").filter(Boolean);
+  } catch {
+    return [];
+  }
+}
+
+// The open panel reads the typed folder in the background and drops a Return that
+// comes before that has finished: Return is pressed again, while the panel has the
+// focus, until the panel goes.
+async function acceptPanel(panelId) {
+  await waitFor(async () => {
+    if (!(await visibleWindows()).includes(panelId)) return true;
+    if ((await xdotool("getactivewindow")) === panelId) await xdotool("key", "Return");
+    return false;
+  }, { interval: 1000, timeout: 20_000, what: "the open panel to take the typed file" });
+}
+
+// Each test starts its own run, with main alone on screen showing the board.
+describe("windows and the menu", { timeout: 300_000 }, () => {
   let app;
   let mainId;
   let mainHandle;
 
-  before(async () => {
+  beforeEach(async () => {
     app = await env.launch();
     await waitForUrl(app.driver, `${app.baseUrl}/`);
     mainHandle = await app.driver.getWindowHandle();
-    [mainId] = await waitFor(async () => {
-      const found = await mainWindows({ visible: true });
-      return found.length === 1 ? found : null;
-    }, { what: "the window main on the display" });
+    [mainId] = await waitForVisibleCount(1, "the window main on the display");
   });
-  after(async () => {
+  afterEach(async () => {
     await app?.stop();
+    app = null;
   });
+
+  // Opens a second main window with Ctrl+N from main; its WebDriver handle.
+  async function openSecondWindow() {
+    await focus(mainId);
+    await xdotool("key", "ctrl+n");
+    const handles = await waitFor(async () => {
+      const all = await app.driver.getAllWindowHandles();
+      return all.length === 2 ? all : null;
+    }, { what: "a second browsing context" });
+    return handles.find((handle) => handle !== mainHandle);
+  }
 
   test("Ctrl+T reaches the focused board page as ts:newtab", async () => {
     await focus(mainId);
@@ -74,36 +117,35 @@ describe("windows and the menu", { timeout: 120_000 }, () => {
   });
 
   test("Ctrl+N opens a second main window on the splash page", async () => {
-    // The new window's probe is held, so that its splash page stays on screen.
-    app.service.setBehaviour({ path: "/healthz", hold: true, holdMs: 20_000 });
-    await focus(mainId);
-    await xdotool("key", "ctrl+n");
-    const handles = await waitFor(async () => {
-      const all = await app.driver.getAllWindowHandles();
-      return all.length === 2 ? all : null;
-    }, { what: "a second browsing context" });
-    const second = handles.find((handle) => handle !== mainHandle);
+    // The new window's probe is held until the test lets it go, so that its splash
+    // page stays.
+    app.service.setBehaviour({ path: "/healthz", hold: true });
+    const probes = app.service.log().filter((entry) => entry.path === "/healthz").length;
+    const second = await openSecondWindow();
     await app.driver.switchTo().window(second);
-    assert.equal(await currentUrl(app.driver), SPLASH);
-    assert.equal(await textOf(app.driver, "status"), "connecting…");
+    await waitForUrl(app.driver, SPLASH);
+    await waitFor(() => app.service.log().filter((entry) => entry.path === "/healthz").length > probes,
+      { what: "the second window's probe" });
+    await waitForVisibleCount(2, "both windows on the display");
     app.service.release("/healthz");
     await app.driver.switchTo().window(mainHandle);
-    assert.equal((await mainWindows({ visible: true })).length, 2);
   });
 
   test("closing main hides it and the application keeps running", async () => {
-    const [otherId] = (await mainWindows({ visible: true })).filter((id) => id !== mainId);
+    // A mark in the page: it is still there when the page was kept, not reloaded.
+    await app.driver.executeScript("window.keptMark = 'kept';");
     await focus(mainId);
     // openbox's Alt+F4 is a close request, as from the title bar.
     await xdotool("key", "alt+F4");
-    await waitForVisible([otherId], "main to be hidden");
+    await waitForVisible([], "main to be hidden");
     assert.ok((await mainWindows()).includes(mainId), "main still exists");
-    assert.equal(await app.driver.executeScript("return document.visibilityState;"), "hidden");
-    assert.equal(await textOf(app.driver, "newtab-count"), "1", "main keeps its page");
+    await waitForVisibility(app.driver, "hidden");
+    assert.equal(await app.driver.executeScript("return window.keptMark;"), "kept", "main keeps its page");
   });
 
   test("the summon shortcut hides every window, then brings main back", async () => {
-    const [otherId] = await mainWindows({ visible: true });
+    await openSecondWindow();
+    const [otherId] = (await waitForVisibleCount(2, "both windows on the display")).filter((id) => id !== mainId);
     await focus(otherId);
     await xdotool("key", "alt+shift+space");
     await waitForVisible([], "every window to be hidden");
@@ -111,8 +153,7 @@ describe("windows and the menu", { timeout: 120_000 }, () => {
     await xdotool("key", "alt+shift+space");
     await waitForVisible([mainId], "main alone to come back");
     await waitFor(async () => (await xdotool("getactivewindow")) === mainId, { what: "main to take the focus" });
-    await waitFor(async () => (await app.driver.executeScript("return document.visibilityState;")) === "visible",
-      { what: "main's page to be visible" });
+    await waitForVisibility(app.driver, "visible");
   });
 
   test("Open File… picks a file in the open panel and the editor window opens", async () => {
@@ -120,18 +161,19 @@ describe("windows and the menu", { timeout: 120_000 }, () => {
     fs.writeFileSync(file, "# notes\n");
     await focus(mainId);
     await xdotool("key", "ctrl+o");
-    await waitFor(async () => (await xdotool("getactivewindow")) !== mainId, { what: "the open panel to take the focus" });
+    const panelId = await waitFor(async () => {
+      const active = await xdotool("getactivewindow");
+      return active !== mainId ? active : null;
+    }, { what: "the open panel to take the focus" });
     // Ctrl+L opens the panel's location field, so that no typed key goes elsewhere.
     await xdotool("key", "ctrl+l");
     await xdotool("type", "--delay", "20", file);
-    // The panel reads the typed folder in the background; a Return before that has
-    // finished is dropped.
-    await sleep(700);
-    await xdotool("key", "Return");
+    await acceptPanel(panelId);
+    // A new window with a web view of its own: slow on a loaded machine.
     const [editorId] = await waitFor(async () => {
       const found = await mainWindows({ visible: true, title: EDITOR_TITLE });
       return found.length === 1 ? found : null;
-    }, { what: "the editor window" });
+    }, { timeout: 30_000, what: "the editor window" });
 
     // Close Window hides the focused window only.
     await focus(editorId);

@@ -1,5 +1,7 @@
 #include "framework/fake/fake_app.hpp"
 
+#include <stdexcept>
+
 namespace tessvane::framework::fake {
 
 Status FakeWindow::show() {
@@ -188,9 +190,10 @@ void FakeResponder::reject(std::string json) {
   ++count_;
   done_.notify_all();
 }
-FakeResponder::Answer FakeResponder::wait() {
+FakeResponder::Answer FakeResponder::wait(std::chrono::milliseconds bound) {
   std::unique_lock lock(mutex_);
-  done_.wait(lock, [&] { return answer_.has_value(); });
+  if (!done_.wait_for(lock, bound, [&] { return answer_.has_value(); }))
+    throw std::runtime_error("no answer within " + std::to_string(bound.count()) + " ms");
   return *answer_;
 }
 std::optional<FakeResponder::Answer> FakeResponder::answer() const {

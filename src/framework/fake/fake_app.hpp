@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -134,7 +135,8 @@ class FakeApp : public App {
   std::vector<std::function<void()>> posted_;
 };
 
-// Records one answer; `wait` blocks until the call is answered.
+// Records one answer; `wait` blocks until the call is answered, and throws when no
+// answer comes within `bound`, so that a lost answer fails its test instead of hanging it.
 class FakeResponder : public Responder {
  public:
   void resolve(std::string json) override;
@@ -143,7 +145,7 @@ class FakeResponder : public Responder {
     bool resolved;
     std::string json;
   };
-  Answer wait();
+  Answer wait(std::chrono::milliseconds bound = std::chrono::seconds(30));
   std::optional<Answer> answer() const;
   int answers() const;
 

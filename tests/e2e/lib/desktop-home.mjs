@@ -4,6 +4,7 @@
 // opener never starts a real browser or file manager.
 import fs from "node:fs";
 import path from "node:path";
+import { waitFor } from "./wait.mjs";
 
 const OPENER_ID = "tessvane-test-opener.desktop";
 const OPENED_TYPES = [
@@ -12,6 +13,21 @@ const OPENED_TYPES = [
   "x-scheme-handler/mailto",
   "inode/directory",
 ];
+
+// Whether a run of the recording opener at `opener` is still going. Each launch is a
+// process of its own, and two of them may write in either order; a launch the caller
+// made has its process by the time the launch call returns.
+function openerRunning(opener) {
+  for (const entry of fs.readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      if (fs.readFileSync(`/proc/${entry}/cmdline`, "utf8").split("\0").includes(opener)) return true;
+    } catch {
+      // Gone meanwhile.
+    }
+  }
+  return false;
+}
 
 export function makeDesktopHome(root) {
   const home = path.join(root, "home");
@@ -45,6 +61,9 @@ export function makeDesktopHome(root) {
     "",
   ].join("\n"));
 
+  // The addresses handed to the system opener, in the order they were written.
+  const openedUrls = () => fs.readFileSync(openerLog, "utf8").split("\n").filter(Boolean);
+
   return {
     home,
     configHome,
@@ -59,8 +78,13 @@ export function makeDesktopHome(root) {
       XDG_CACHE_HOME: cacheHome,
       XDG_RUNTIME_DIR: runtimeDir,
     },
-    // The addresses handed to the system opener, in order.
-    openedUrls: () => fs.readFileSync(openerLog, "utf8").split("\n").filter(Boolean),
+    openedUrls,
+    // The addresses once every run of the opener has ended: complete for the launches
+    // made before the call, whatever order their records were written in.
+    async settledOpenedUrls({ timeout = 10_000 } = {}) {
+      await waitFor(() => !openerRunning(opener), { timeout, what: "the recording opener's runs to end" });
+      return openedUrls();
+    },
     downloads: () => fs.readdirSync(downloadDir).sort(),
   };
 }

@@ -138,6 +138,7 @@ export async function startEnvironment({ openbox = false } = {}) {
           baseUrl,
           desktop,
           openedUrls: desktop.openedUrls,
+          settledOpenedUrls: desktop.settledOpenedUrls,
           logs: runLogs,
           stop: stopRun,
         };

@@ -217,12 +217,13 @@ TEST_F(Artifacts, SaveExchangeFailures) {
   EXPECT_TRUE(refused.error().starts_with("save: " + closed + "/api/v1/cards/1/file: Connection Failed: "))
       << refused.error();
 
-  // One short try per name server, so that an offline machine answers quickly.
-  env_.set("RES_OPTIONS", "timeout:1 attempts:1");
-  env_.set("TESSVANE_URL", "http://board.invalid");
+  // A label longer than 63 bytes fails in the resolver library without asking any
+  // name server.
+  const std::string unknown = "http://" + std::string(64, 'b') + ".invalid";
+  env_.set("TESSVANE_URL", unknown);
   const auto unresolved = artifact_save_blocking(1, "x");
   ASSERT_FALSE(unresolved);
-  EXPECT_TRUE(unresolved.error().starts_with("save: http://board.invalid/api/v1/cards/1/file: Dns Failed: "))
+  EXPECT_TRUE(unresolved.error().starts_with("save: " + unknown + "/api/v1/cards/1/file: Dns Failed: "))
       << unresolved.error();
 }
 

@@ -2,8 +2,10 @@
 
 #include <asio/co_spawn.hpp>
 
-#include <atomic>
-#include <thread>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 #include "editor/editor_commands.hpp"
 #include "framework/fake/fake_app.hpp"
@@ -14,6 +16,7 @@ namespace tessvane::editor {
 namespace {
 
 using framework::fake::FakeResponder;
+using namespace std::chrono_literals;
 
 // Runs one editor command through the task and the async responder, as the
 // dispatcher does, and waits for its answer.
@@ -108,19 +111,33 @@ TEST(CommandFrame, UnknownNamesHaveNoTask) {
 }
 
 TEST(CommandFrame, CallsRunAtTheSameTimeOnThePool) {
-  // Two jobs that each wait for the other can only finish when both run at once.
-  std::atomic<int> arrived = 0;
-  auto both = [&arrived] {
-    ++arrived;
-    while (arrived < 2) std::this_thread::yield();
-    return 1;
+  // Two jobs that each wait for the other can only both meet it when they run at once.
+  struct Meeting {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int arrived = 0;
+    int met = 0;
+    int done = 0;
+  };
+  const auto meeting = std::make_shared<Meeting>();
+  auto both = [meeting] {
+    std::unique_lock lock(meeting->mutex);
+    ++meeting->arrived;
+    meeting->changed.notify_all();
+    return meeting->changed.wait_for(lock, 10s, [&] { return meeting->arrived == 2; });
   };
   auto& runtime = platform::AsyncRuntime::instance();
-  std::atomic<int> done = 0;
   for (int i = 0; i < 2; ++i)
     asio::co_spawn(runtime.executor(), platform::run_blocking(runtime.blocking(), both),
-                   [&done](std::exception_ptr, std::expected<int, std::string>) { ++done; });
-  while (done < 2) std::this_thread::yield();
+                   [meeting](std::exception_ptr, std::expected<bool, std::string> outcome) {
+                     std::lock_guard lock(meeting->mutex);
+                     if (outcome && *outcome) ++meeting->met;
+                     ++meeting->done;
+                     meeting->changed.notify_all();
+                   });
+  std::unique_lock lock(meeting->mutex);
+  ASSERT_TRUE(meeting->changed.wait_for(lock, 30s, [&] { return meeting->done == 2; })) << "the jobs never ended";
+  EXPECT_EQ(meeting->met, 2) << "the jobs ran one after the other";
 }
 
 }  // namespace

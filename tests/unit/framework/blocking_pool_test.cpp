@@ -2,7 +2,9 @@
 
 #include <asio/co_spawn.hpp>
 
+#include <chrono>
 #include <future>
+#include <memory>
 #include <stdexcept>
 
 #include "platform/async_runtime.hpp"
@@ -10,13 +12,19 @@
 namespace tessvane::platform {
 namespace {
 
+// The job's outcome, or a failure of the test when none comes within 30 s.
 template <class Body>
 auto run_on(BlockingPool& pool, Body body) {
   using Outcome = std::expected<std::invoke_result_t<Body&>, std::string>;
-  std::promise<Outcome> done;
-  auto future = done.get_future();
+  // Shared with the completion, which may still come after the wait gave up.
+  auto done = std::make_shared<std::promise<Outcome>>();
+  auto future = done->get_future();
   asio::co_spawn(AsyncRuntime::instance().executor(), run_blocking(pool, std::move(body)),
-                 [&done](std::exception_ptr, Outcome outcome) { done.set_value(std::move(outcome)); });
+                 [done](std::exception_ptr, Outcome outcome) { done->set_value(std::move(outcome)); });
+  if (future.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+    ADD_FAILURE() << "the job gave no outcome within 30 s";
+    return Outcome(std::unexpected("no outcome"));
+  }
   return future.get();
 }
 

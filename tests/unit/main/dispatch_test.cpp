@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <asio/post.hpp>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
 #include "editor/editor_request.hpp"
 #include "framework/fake/fake_app.hpp"
 #include "main/dispatch.hpp"
 #include "main/pending.hpp"
+#include "platform/async_runtime.hpp"
 #include "tests/unit/support/scoped_env.hpp"
 
 namespace tessvane::shell {
@@ -12,6 +20,45 @@ namespace {
 using framework::fake::FakeApp;
 using framework::fake::FakeResponder;
 using framework::fake::make_call;
+
+// Keeps every worker of the async runtime busy until `release`, so that a task
+// started meanwhile has certainly not run yet.
+class RuntimeHold {
+ public:
+  RuntimeHold() : gate_(std::make_shared<Gate>()) {
+    auto& runtime = platform::AsyncRuntime::instance();
+    for (std::size_t i = 0; i < runtime.worker_count(); ++i)
+      asio::post(runtime.executor(), [gate = gate_] {
+        std::unique_lock lock(gate->mutex);
+        ++gate->held;
+        gate->changed.notify_all();
+        gate->changed.wait(lock, [&] { return gate->released; });
+      });
+    std::unique_lock lock(gate_->mutex);
+    all_held_ = gate_->changed.wait_for(lock, std::chrono::seconds(30),
+                                        [&] { return gate_->held == runtime.worker_count(); });
+  }
+  ~RuntimeHold() { release(); }
+  RuntimeHold(const RuntimeHold&) = delete;
+  RuntimeHold& operator=(const RuntimeHold&) = delete;
+
+  bool all_held() const { return all_held_; }
+  void release() {
+    std::lock_guard lock(gate_->mutex);
+    gate_->released = true;
+    gate_->changed.notify_all();
+  }
+
+ private:
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t held = 0;
+    bool released = false;
+  };
+  std::shared_ptr<Gate> gate_;
+  bool all_held_ = false;
+};
 
 class Dispatch : public ::testing::Test {
  protected:
@@ -83,8 +130,11 @@ TEST_F(Dispatch, NamesMatchExactlyAndUnknownOnesAreReleasedUnanswered) {
 }
 
 TEST_F(Dispatch, AnEditorCommandIsHandledAndItsTaskRejectsBadArguments) {
-  EXPECT_FALSE(call("repo_info", nlohmann::json::object()).has_value());
+  RuntimeHold hold;
+  ASSERT_TRUE(hold.all_held());
+  EXPECT_FALSE(call("repo_info", nlohmann::json::object()).has_value()) << "the dispatcher itself answered";
   EXPECT_TRUE(handled);
+  hold.release();
   const auto answer = last->wait();
   EXPECT_FALSE(answer.resolved);
   EXPECT_EQ(answer.json,

@@ -189,14 +189,14 @@ TEST(HttpClient, RefusedConnectionFails) {
 }
 
 TEST(HttpClient, UnresolvableHostFails) {
-  // One short try per name server, so that an offline machine answers quickly.
-  ScopedEnv env;
-  env.set("RES_OPTIONS", "timeout:1 attempts:1");
-  const auto answer = send({.url = "http://no-such-host.invalid/x"});
+  // A label longer than 63 bytes cannot go into a DNS query, so the name fails in the
+  // resolver library itself: no name server is asked, and none that makes up answers
+  // for unknown names can turn it into an address.
+  const std::string url = "http://" + std::string(64, 'a') + ".invalid/x";
+  const auto answer = send({.url = url});
   ASSERT_FALSE(answer);
   EXPECT_EQ(answer.error().kind, ErrorKind::DnsFailed);
-  EXPECT_TRUE(answer.error().text().starts_with("http://no-such-host.invalid/x: Dns Failed: "))
-      << answer.error().text();
+  EXPECT_TRUE(answer.error().text().starts_with(url + ": Dns Failed: ")) << answer.error().text();
 }
 
 TEST(HttpClient, FailedTlsHandshakeIsAConnectionFailure) {
