@@ -53,15 +53,37 @@ Poll poll_once(const std::string& base) {
   return {Connection::Ok, read_tray_answer(*answer, base, local_host())};
 }
 
+// A notice that cannot be shown is dropped, however the facility fails.
+void show_notice(framework::App& app, const Notice& notice) {
+  try {
+    (void)app.notifier().notify(notice.title, notice.body);
+  } catch (...) {
+  }
+}
+
 // Raises the notices for growth since the last "ok" poll of this session (the
 // first one only sets the counts), then keeps this poll's counts for the next.
 void notify_growth(framework::App& app, std::optional<CountTable>& previous,
                    const std::vector<TrayEntry>& listening) {
   if (previous && notifications_enabled()) {
-    for (const auto& notice : grown_notices(*previous, listening))
-      (void)app.notifier().notify(notice.title, notice.body);
+    for (const auto& notice : grown_notices(*previous, listening)) show_notice(app, notice);
   }
   previous = count_table(listening);
+}
+
+// Whatever goes wrong inside one poll, the tray goes on polling: the poll counts
+// as offline.
+Poll guarded_poll(framework::App& app, const std::string& base, std::optional<CountTable>& previous) {
+  try {
+    Poll poll = poll_once(base);
+    if (poll.connection == Connection::Ok) notify_growth(app, previous, poll.entries.listening);
+    return poll;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "tray: poll failed: %s\n", error.what());
+  } catch (...) {
+    std::fputs("tray: poll failed\n", stderr);
+  }
+  return {Connection::Offline, {}};
 }
 
 }  // namespace
@@ -90,8 +112,7 @@ bool run_tray_session(framework::App& app, const std::string& base, const std::s
       finish_helper(helper);
       return false;
     }
-    Poll poll = poll_once(base);
-    if (poll.connection == Connection::Ok) notify_growth(app, previous, poll.entries.listening);
+    const Poll poll = guarded_poll(app, base, previous);
 
     const std::string line =
         tray_state_line(poll.connection, poll.entries.listening, poll.entries.recent, notifications_enabled());

@@ -1,5 +1,7 @@
 #include "framework/fake/fake_app.hpp"
 
+#include <stdexcept>
+
 namespace tessvane::framework::fake {
 
 Status FakeWindow::show() {
@@ -54,6 +56,7 @@ Status FakeOpener::reveal(const std::filesystem::path& file) {
 }
 
 Status FakeNotifier::notify(const std::string& title, const std::string& body) {
+  if (throws) throw std::runtime_error("the notifier broke");
   std::lock_guard lock(mutex_);
   shown_.emplace_back(title, body);
   return {};

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -52,6 +53,9 @@ class FakeNotifier : public Notifier {
  public:
   Status notify(const std::string& title, const std::string& body) override;
   std::vector<std::pair<std::string, std::string>> shown() const;  // title, body
+
+  // Throws instead, for callers that must outlive a facility that breaks.
+  std::atomic<bool> throws{false};
 
  private:
   mutable std::mutex mutex_;

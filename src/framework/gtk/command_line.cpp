@@ -1,13 +1,17 @@
 #include "framework/gtk/command_line.hpp"
 
-#include <fstream>
-#include <iterator>
+#include "platform/small_file.hpp"
 
 namespace tessvane::framework::gtk {
+namespace {
+
+constexpr std::size_t command_line_cap = 64 << 20;
+
+}  // namespace
 
 std::vector<std::string> process_arguments() {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A command line may run to megabytes, far beyond a settings file.
+  const std::string all = platform::read_small_file("/proc/self/cmdline", command_line_cap).value_or("");
   std::vector<std::string> arguments;
   std::size_t start = 0;
   while (start < all.size()) {
