@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "main/window_visibility.hpp"
+#include "platform/json_document.hpp"
 #include "platform/text.hpp"
 #include "tray/notifications_switch.hpp"
 
@@ -54,8 +55,9 @@ class LineReader {
 }  // namespace
 
 std::optional<HelperAction> parse_helper_action(std::string_view line) {
-  const auto value = nlohmann::json::parse(line, nullptr, false);
-  if (value.is_discarded() || !value.is_object()) return std::nullopt;
+  const auto parsed = platform::parse_json_document(line);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  const auto& value = *parsed;
   const auto action = value.find("action");
   if (action == value.end() || !action->is_string()) return std::nullopt;
   const auto& name = action->get_ref<const std::string&>();

@@ -3,10 +3,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "main/base_url.hpp"
 #include "main/build_constants.hpp"
+#include "platform/json_document.hpp"
 #include "platform/lowercase.hpp"
 #include "platform/process.hpp"
 #include "platform/small_file.hpp"
@@ -85,8 +84,7 @@ std::optional<std::string> resolve_token() {
   // A config.json that cannot be read or is not JSON leaves the decision to the
   // token file; one that is JSON decides alone.
   if (const auto config = platform::read_small_text_file(folder + "config.json")) {
-    if (const auto root = nlohmann::json::parse(*config, nullptr, false); !root.is_discarded())
-      return token_in_config(root, servers);
+    if (const auto root = platform::parse_json_document(*config)) return token_in_config(*root, servers);
   }
 
   const auto file = platform::read_small_text_file(folder + "token");

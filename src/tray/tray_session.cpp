@@ -9,6 +9,7 @@
 
 #include "platform/http/http_client.hpp"
 #include "platform/io_error.hpp"
+#include "platform/json_document.hpp"
 #include "tray/badge.hpp"
 #include "tray/companion.hpp"
 #include "tray/helper_actions.hpp"
@@ -37,12 +38,10 @@ std::optional<nlohmann::json> fetch_tray(const std::string& base, const std::str
   request.headers = {{"Authorization", "Bearer " + token}};
   request.total_timeout = tray_request_limit;
   const auto answer = http::send(request);
-  if (!answer || answer->status >= 400 || answer->body_error) return std::nullopt;
-  const auto body = http::body_text(*answer);
-  if (!body) return std::nullopt;
-  auto value = nlohmann::json::parse(*body, nullptr, false);
-  if (value.is_discarded()) return std::nullopt;
-  return value;
+  if (!answer || answer->status >= 400 || answer->body_error || answer->body_overflow) return std::nullopt;
+  // The bytes themselves are parsed: a body that is not UTF-8 is not JSON, and
+  // repairing it first would make it so.
+  return platform::parse_json_document(answer->body);
 }
 
 Poll poll_once(const std::string& base) {
