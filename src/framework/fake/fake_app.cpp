@@ -158,6 +158,22 @@ Status FakeApp::run_on_main_thread(std::function<void()> task) {
   return {};
 }
 
+Status FakeApp::start_thread(std::function<void(std::stop_token)> body) {
+  std::lock_guard lock(threads_mutex_);
+  threads_.emplace_back(std::move(body));
+  return {};
+}
+
+void FakeApp::stop_threads() {
+  std::vector<std::jthread> running;
+  {
+    std::lock_guard lock(threads_mutex_);
+    running.swap(threads_);
+  }
+  for (auto& thread : running) thread.request_stop();
+  running.clear();
+}
+
 void FakeApp::run_posted() {
   std::vector<std::function<void()>> tasks;
   {
