@@ -1,35 +1,13 @@
 #include "editor/projects.hpp"
 
 #include "editor/folder_test.hpp"
-#include "platform/text.hpp"
+#include "platform/json_document.hpp"
+#include "platform/small_file.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
-#include <optional>
 
 namespace tessvane::editor {
 namespace {
-
-// The whole file as UTF-8 text; none when it cannot be read (a folder included) or
-// is not UTF-8.
-std::optional<std::string> read_text(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string text;
-  char buffer[65536];
-  ssize_t n = 0;
-  while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  if (n < 0 || !platform::is_valid_utf8(text)) return std::nullopt;
-  return text;
-}
 
 std::string registry_folder(const std::string& home) {
   if (home.empty()) return ".config/tessvane";
@@ -42,18 +20,16 @@ std::vector<ProjectEntry> list_projects_blocking() {
   const char* home = std::getenv("HOME");
   if (home == nullptr) return {};
   const std::string folder = registry_folder(home);
-  auto text = read_text(folder + "/config.json");
-  if (!text) text = read_text(folder + "/projects.json");
+  auto text = platform::read_small_text_file(folder + "/config.json");
+  if (!text) text = platform::read_small_text_file(folder + "/projects.json");
   if (!text) return {};
-  // The JSON reader would skip a byte-order mark; the registry format has none.
-  if (text->starts_with("\xEF\xBB\xBF")) return {};
 
   // A repeated member name keeps its last value, and the object's members come in
   // byte-wise order of their names, which is the order of the answer.
-  const auto registry = nlohmann::json::parse(*text, nullptr, false);
-  if (!registry.is_object()) return {};
-  const auto projects = registry.find("projects");
-  if (projects == registry.end() || !projects->is_object()) return {};
+  const auto registry = platform::parse_json_document(*text);
+  if (!registry || !registry->is_object()) return {};
+  const auto projects = registry->find("projects");
+  if (projects == registry->end() || !projects->is_object()) return {};
 
   std::vector<ProjectEntry> entries;
   for (const auto& [name, value] : projects->items()) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,11 @@ class App {
   // Emits an event with a JSON payload to every listener of every page.
   virtual Status emit(const std::string& event, const std::string& payload_json) = 0;
   virtual Status run_on_main_thread(std::function<void()> task) = 0;
+  // Runs `body` on a thread of its own that never outlives the application: when
+  // the run ends, the application asks the thread to stop through the token and
+  // waits for `body` to return before it goes, so the body may use the
+  // application until then. A body returns soon after its stop is asked.
+  virtual Status start_thread(std::function<void(std::stop_token)> body) = 0;
   virtual Status set_activation_policy(ActivationPolicy policy) = 0;
   virtual ActivationPolicy activation_policy() = 0;
   virtual void exit(int code) = 0;

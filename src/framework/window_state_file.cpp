@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
-#include <sstream>
 
 #include "platform/io_error.hpp"
+#include "platform/json_document.hpp"
+#include "platform/small_file.hpp"
 
 namespace tessvane::framework {
 namespace {
@@ -72,10 +72,10 @@ std::optional<SavedWindowState> window_state_from_json(const json& value) {
 }
 
 SavedWindowStates parse_window_states(std::string_view text) {
-  const json document = json::parse(text, nullptr, false);
+  const auto document = platform::parse_json_document(text);
   SavedWindowStates states;
-  if (!document.is_object()) return states;
-  for (const auto& [label, value] : document.items())
+  if (!document || !document->is_object()) return states;
+  for (const auto& [label, value] : document->items())
     if (auto state = window_state_from_json(value)) states.emplace(label, *state);
   return states;
 }
@@ -87,12 +87,9 @@ std::string window_states_text(const SavedWindowStates& states) {
 }
 
 SavedWindowStates read_window_states(const std::filesystem::path& file) {
-  std::ifstream stream(file, std::ios::binary);
-  if (!stream) return {};
-  std::ostringstream text;
-  text << stream.rdbuf();
-  if (!stream.good() && !stream.eof()) return {};
-  return parse_window_states(text.str());
+  const auto text = platform::read_small_file(file.string());
+  if (!text) return {};
+  return parse_window_states(*text);
 }
 
 Status save_window_states(const std::filesystem::path& file, const SavedWindowStates& states) {

@@ -1,8 +1,5 @@
 #include "main/deep_links.hpp"
 
-#include <system_error>
-#include <thread>
-
 #include <nlohmann/json.hpp>
 
 #include "editor/editor_window.hpp"
@@ -25,13 +22,12 @@ std::optional<platform::url::Url> first_url(const nlohmann::json& list) {
 }
 
 void start_editor_thread(framework::App& app, editor::EditorRequest request) {
-  try {
-    std::thread(open_editor_thread, std::ref(app), request).detach();
-  } catch (const std::system_error&) {
-    // Without a thread the listener posts the task itself: it still runs on a later
-    // turn of the loop, after the listener has returned.
-    open_editor_thread(app, std::move(request));
-  }
+  // The application's own thread: it is joined before the application goes.
+  const auto started =
+      app.start_thread([&app, request](std::stop_token) { open_editor_thread(app, request); });
+  // Without a thread the listener posts the task itself: it still runs on a later
+  // turn of the loop, after the listener has returned.
+  if (!started) open_editor_thread(app, std::move(request));
 }
 
 }  // namespace

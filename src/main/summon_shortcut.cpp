@@ -2,31 +2,17 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 #include "main/window_visibility.hpp"
+#include "platform/small_file.hpp"
 #include "platform/text.hpp"
 
 namespace tessvane::shell {
-namespace {
-
-std::optional<std::string> read_text_file(const std::string& path) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!file) return std::nullopt;
-  std::string text;
-  char chunk[4096];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;) text.append(chunk, n);
-  // A folder opens but cannot be read: that is an unreadable file too.
-  if (std::ferror(file.get()) || !platform::is_valid_utf8(text)) return std::nullopt;
-  return text;
-}
-
-}  // namespace
 
 std::optional<std::string> summon_shortcut_setting() {
   const char* home = std::getenv("HOME");
   if (!home || !platform::is_valid_utf8(home)) return default_summon_shortcut;
-  const auto text = read_text_file(std::string(home) + "/.config/tessvane/shortcut");
+  const auto text = platform::read_small_text_file(std::string(home) + "/.config/tessvane/shortcut");
   if (!text) return default_summon_shortcut;
   const auto trimmed = platform::trim_unicode(*text);
   if (trimmed.empty()) return default_summon_shortcut;

@@ -6,11 +6,10 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
+#include "platform/small_file.hpp"
 #include "platform/text.hpp"
 
 namespace tessvane::tray {
@@ -34,12 +33,10 @@ std::optional<std::int32_t> parse_pid(std::string_view text) {
 bool companion_running() {
   const char* home = std::getenv("HOME");
   if (!home || !platform::is_valid_utf8(home)) return false;
-  std::ifstream file(std::string(home) + "/.config/tessvane/quillet-running", std::ios::binary);
-  if (!file) return false;
-  const std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (file.bad() || !platform::is_valid_utf8(content)) return false;
+  const auto content = platform::read_small_text_file(std::string(home) + "/.config/tessvane/quillet-running");
+  if (!content) return false;
 
-  const auto pid = parse_pid(platform::trim_unicode(content));
+  const auto pid = parse_pid(platform::trim_unicode(*content));
   if (!pid || *pid <= 0) return false;
   // Signal 0 only asks whether the process exists; EPERM means it does, under
   // another user.

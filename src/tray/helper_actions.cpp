@@ -1,5 +1,6 @@
 #include "tray/helper_actions.hpp"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "main/window_visibility.hpp"
+#include "platform/json_document.hpp"
 #include "platform/text.hpp"
 #include "tray/notifications_switch.hpp"
 
@@ -20,9 +22,11 @@ constexpr std::size_t read_buffer_size = 8192;
 
 // Hands out the lines of a pipe without their "\n" or "\r\n"; a line longer than
 // the buffer is still returned whole, and a last line without newline counts.
+// Reading ends early once `stop` is readable or hung up while the pipe has
+// nothing to read.
 class LineReader {
  public:
-  explicit LineReader(int fd) : fd_(fd) {}
+  LineReader(int fd, int stop) : fd_(fd), stop_(stop) {}
 
   // Nothing at the end of the output or on a read error.
   std::optional<std::string> next() {
@@ -36,6 +40,7 @@ class LineReader {
         if (pending_.empty()) return std::nullopt;
         return std::exchange(pending_, std::string());
       }
+      if (!wait_readable()) return std::nullopt;
       char buffer[read_buffer_size];
       const auto got = ::read(fd_, buffer, sizeof buffer);
       if (got < 0 && errno == EINTR) continue;
@@ -46,7 +51,22 @@ class LineReader {
   }
 
  private:
+  // False when reading is to end: the stop came, or waiting failed.
+  bool wait_readable() {
+    pollfd waits[] = {{fd_, POLLIN, 0}, {stop_, POLLIN, 0}};
+    while (true) {
+      // A negative descriptor (no stop) is left out by poll itself.
+      const int ready = ::poll(waits, 2, -1);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready < 0) return false;
+      // What the helper wrote before the stop is still read.
+      if (waits[0].revents != 0) return true;
+      if (waits[1].revents != 0) return false;
+    }
+  }
+
   int fd_;
+  int stop_;
   std::string pending_;
   bool ended_ = false;
 };
@@ -54,8 +74,9 @@ class LineReader {
 }  // namespace
 
 std::optional<HelperAction> parse_helper_action(std::string_view line) {
-  const auto value = nlohmann::json::parse(line, nullptr, false);
-  if (value.is_discarded() || !value.is_object()) return std::nullopt;
+  const auto parsed = platform::parse_json_document(line);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  const auto& value = *parsed;
   const auto action = value.find("action");
   if (action == value.end() || !action->is_string()) return std::nullopt;
   const auto& name = action->get_ref<const std::string&>();
@@ -90,8 +111,8 @@ void carry_out_helper_action(framework::App& app, const HelperAction& action) {
   }
 }
 
-void read_helper_actions(framework::App& app, int helper_output) {
-  LineReader reader(helper_output);
+void read_helper_actions(framework::App& app, int helper_output, int stop) {
+  LineReader reader(helper_output, stop);
   while (auto line = reader.next()) {
     // A line that is not text counts as a read error: it ends the reading for the
     // rest of the session.

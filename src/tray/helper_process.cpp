@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,6 +113,18 @@ void finish_helper(HelperChild& child) {
 void kill_helper(HelperChild& child) {
   ::kill(child.pid, SIGKILL);
   reap(child.pid);
+}
+
+void end_helper(HelperChild& child, std::chrono::milliseconds grace) {
+  child.input.reset();
+  // A process descriptor becomes readable when the process exits. Called through
+  // syscall: glibc 2.36 declares pidfd_open without C linkage for C++.
+  if (const UniqueFd exited(static_cast<int>(::syscall(SYS_pidfd_open, child.pid, 0))); exited.get() >= 0) {
+    pollfd wait{exited.get(), POLLIN, 0};
+    while (::poll(&wait, 1, static_cast<int>(grace.count())) < 0 && errno == EINTR) {
+    }
+  }
+  if (::waitpid(child.pid, nullptr, WNOHANG) == 0) kill_helper(child);
 }
 
 }  // namespace tessvane::tray

@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <chrono>
 #include <expected>
 #include <string>
 #include <string_view>
@@ -52,5 +53,9 @@ void finish_helper(HelperChild& child);
 
 // Kills the helper and reaps it; failures are ignored.
 void kill_helper(HelperChild& child);
+
+// Closes the helper's input and gives it `grace` to exit by itself, then kills
+// it; either way it is reaped.
+void end_helper(HelperChild& child, std::chrono::milliseconds grace);
 
 }  // namespace tessvane::tray

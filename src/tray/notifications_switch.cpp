@@ -1,11 +1,14 @@
 #include "tray/notifications_switch.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
+#include "platform/small_file.hpp"
 #include "platform/text.hpp"
 
 namespace tessvane::tray {
@@ -19,11 +22,9 @@ std::optional<std::string> notifications_path() {
 bool notifications_enabled() {
   const auto path = notifications_path();
   if (!path) return true;
-  std::ifstream file(*path, std::ios::binary);
-  if (!file) return true;
-  const std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (file.bad() || !platform::is_valid_utf8(content)) return true;
-  const auto value = platform::trim_unicode(content);
+  const auto content = platform::read_small_text_file(*path);
+  if (!content) return true;
+  const auto value = platform::trim_unicode(*content);
   return !(value == "0" || platform::equals_ignore_ascii_case(value, "off"));
 }
 
@@ -32,7 +33,16 @@ void set_notifications(bool on) {
   if (!path) return;
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(*path).parent_path(), ignored);
-  std::ofstream(*path, std::ios::binary | std::ios::trunc) << (on ? '1' : '0');
+  // Without O_NONBLOCK, opening a pipe in place of the file would wait for a reader
+  // for good; only a regular file is written.
+  const int file = ::open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (file < 0) return;
+  struct stat entry;
+  if (::fstat(file, &entry) == 0 && S_ISREG(entry.st_mode)) {
+    const char value = on ? '1' : '0';
+    [[maybe_unused]] const auto written = ::write(file, &value, 1);
+  }
+  ::close(file);
 }
 
 }  // namespace tessvane::tray

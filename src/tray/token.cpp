@@ -1,15 +1,14 @@
 #include "tray/token.hpp"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "main/base_url.hpp"
 #include "main/build_constants.hpp"
+#include "platform/json_document.hpp"
 #include "platform/lowercase.hpp"
 #include "platform/process.hpp"
+#include "platform/small_file.hpp"
 #include "platform/text.hpp"
 
 namespace tessvane::tray {
@@ -32,12 +31,19 @@ std::vector<std::string> server_list() {
   return servers;
 }
 
-std::optional<std::string> read_text_file(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (file.bad() || !platform::is_valid_utf8(content)) return std::nullopt;
-  return content;
+// A token from the `servers` member, or nothing; the file is not consulted after.
+std::optional<std::string> token_in_config(const nlohmann::json& root, const std::vector<std::string>& servers) {
+  if (!root.is_object()) return std::nullopt;
+  const auto all = root.find("servers");
+  if (all == root.end() || !all->is_object()) return std::nullopt;
+  for (const auto& server : servers) {
+    const auto entry = all->find(server);
+    if (entry == all->end() || !entry->is_object()) continue;
+    const auto token = entry->find("token");
+    if (token == entry->end() || !token->is_string()) continue;
+    if (auto trimmed = non_empty_trimmed(token->get_ref<const std::string&>())) return trimmed;
+  }
+  return std::nullopt;
 }
 
 enum class KeychainAnswer { Found, TryNext, Stop };
@@ -75,24 +81,13 @@ std::optional<std::string> resolve_token() {
   if (!home || !platform::is_valid_utf8(home)) return std::nullopt;
   const std::string folder = std::string(home) + "/.config/tessvane/";
 
-  if (const auto config = read_text_file(folder + "config.json")) {
-    const auto root = nlohmann::json::parse(*config, nullptr, false);
-    if (!root.is_discarded()) {
-      for (const auto& server : servers) {
-        if (!root.is_object()) break;
-        const auto all = root.find("servers");
-        if (all == root.end() || !all->is_object()) break;
-        const auto entry = all->find(server);
-        if (entry == all->end() || !entry->is_object()) continue;
-        const auto token = entry->find("token");
-        if (token == entry->end() || !token->is_string()) continue;
-        if (auto trimmed = non_empty_trimmed(token->get_ref<const std::string&>())) return trimmed;
-      }
-      return std::nullopt;
-    }
+  // A config.json that cannot be read or is not JSON leaves the decision to the
+  // token file; one that is JSON decides alone.
+  if (const auto config = platform::read_small_text_file(folder + "config.json")) {
+    if (const auto root = platform::parse_json_document(*config)) return token_in_config(*root, servers);
   }
 
-  const auto file = read_text_file(folder + "token");
+  const auto file = platform::read_small_text_file(folder + "token");
   if (!file) return std::nullopt;
   return non_empty_trimmed(*file);
 }

@@ -2,17 +2,17 @@
 
 #include <cstdio>
 #include <optional>
-#include <system_error>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/http/http_client.hpp"
 #include "platform/io_error.hpp"
+#include "platform/json_document.hpp"
+#include "platform/stoppable_sleep.hpp"
 #include "tray/badge.hpp"
 #include "tray/companion.hpp"
-#include "tray/helper_actions.hpp"
 #include "tray/helper_process.hpp"
+#include "tray/helper_reader.hpp"
 #include "tray/host_name.hpp"
 #include "tray/notifications_switch.hpp"
 #include "tray/token.hpp"
@@ -24,6 +24,9 @@ namespace {
 
 namespace http = platform::http;
 
+// How long a helper whose input ended may take to exit when the application ends.
+constexpr std::chrono::milliseconds helper_exit_grace{1'000};
+
 struct Poll {
   Connection connection = Connection::Offline;
   TrayEntries entries;
@@ -31,26 +34,33 @@ struct Poll {
 
 // Asks the tray API; nothing when the exchange failed, was refused or did not
 // answer JSON.
-std::optional<nlohmann::json> fetch_tray(const std::string& base, const std::string& token) {
+std::optional<nlohmann::json> fetch_tray(const std::string& base, const std::string& token, std::stop_token stop) {
   http::Request request;
+  request.stop = std::move(stop);
   request.url = base + "/api/v1/tray";
   request.headers = {{"Authorization", "Bearer " + token}};
   request.total_timeout = tray_request_limit;
   const auto answer = http::send(request);
-  if (!answer || answer->status >= 400 || answer->body_error) return std::nullopt;
-  const auto body = http::body_text(*answer);
-  if (!body) return std::nullopt;
-  auto value = nlohmann::json::parse(*body, nullptr, false);
-  if (value.is_discarded()) return std::nullopt;
-  return value;
+  if (!answer || answer->status >= 400 || answer->body_error || answer->body_overflow) return std::nullopt;
+  // The bytes themselves are parsed: a body that is not UTF-8 is not JSON, and
+  // repairing it first would make it so.
+  return platform::parse_json_document(answer->body);
 }
 
-Poll poll_once(const std::string& base) {
+Poll poll_once(const std::string& base, std::stop_token stop) {
   const auto token = resolve_token();
   if (!token) return {Connection::NoToken, {}};
-  const auto answer = fetch_tray(base, *token);
+  const auto answer = fetch_tray(base, *token, std::move(stop));
   if (!answer) return {Connection::Offline, {}};
   return {Connection::Ok, read_tray_answer(*answer, base, local_host())};
+}
+
+// A notice that cannot be shown is dropped, however the facility fails.
+void show_notice(framework::App& app, const Notice& notice) {
+  try {
+    (void)app.notifier().notify(notice.title, notice.body);
+  } catch (...) {
+  }
 }
 
 // Raises the notices for growth since the last "ok" poll of this session (the
@@ -58,16 +68,31 @@ Poll poll_once(const std::string& base) {
 void notify_growth(framework::App& app, std::optional<CountTable>& previous,
                    const std::vector<TrayEntry>& listening) {
   if (previous && notifications_enabled()) {
-    for (const auto& notice : grown_notices(*previous, listening))
-      (void)app.notifier().notify(notice.title, notice.body);
+    for (const auto& notice : grown_notices(*previous, listening)) show_notice(app, notice);
   }
   previous = count_table(listening);
+}
+
+// Whatever goes wrong inside one poll, the tray goes on polling: the poll counts
+// as offline.
+Poll guarded_poll(framework::App& app, const std::string& base, std::optional<CountTable>& previous,
+                  std::stop_token stop) {
+  try {
+    Poll poll = poll_once(base, std::move(stop));
+    if (poll.connection == Connection::Ok) notify_growth(app, previous, poll.entries.listening);
+    return poll;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "tray: poll failed: %s\n", error.what());
+  } catch (...) {
+    std::fputs("tray: poll failed\n", stderr);
+  }
+  return {Connection::Offline, {}};
 }
 
 }  // namespace
 
 bool run_tray_session(framework::App& app, const std::string& base, const std::string& helper_path,
-                      std::chrono::milliseconds poll_interval) {
+                      std::chrono::milliseconds poll_interval, std::stop_token stop) {
   auto spawned = spawn_helper(helper_path);
   if (!spawned) {
     std::fprintf(stderr, "tray: helper spawn failed: %s\n", platform::io_error_text(spawned.error()).c_str());
@@ -75,23 +100,23 @@ bool run_tray_session(framework::App& app, const std::string& base, const std::s
   }
   HelperChild helper = std::move(*spawned);
 
-  try {
-    std::thread([&app, output = helper.output.get()] { read_helper_actions(app, output); }).detach();
-    helper.output.release();
-  } catch (const std::system_error& error) {
-    std::fprintf(stderr, "tray: cannot start the helper's reader thread: %s\n", error.what());
+  // The reader is stopped and joined when the session leaves; every return ends
+  // the helper first, so what it wrote is read to the end.
+  const auto reader = HelperReader::start(app, std::move(helper.output));
+  if (!reader) {
+    std::fprintf(stderr, "tray: cannot start the helper's reader thread: %s\n", reader.error().c_str());
     kill_helper(helper);
     return true;
   }
 
   std::optional<CountTable> previous;
-  while (true) {
+  while (!stop.stop_requested()) {
     if (companion_running()) {
       finish_helper(helper);
       return false;
     }
-    Poll poll = poll_once(base);
-    if (poll.connection == Connection::Ok) notify_growth(app, previous, poll.entries.listening);
+    const Poll poll = guarded_poll(app, base, previous, stop);
+    if (stop.stop_requested()) break;
 
     const std::string line =
         tray_state_line(poll.connection, poll.entries.listening, poll.entries.recent, notifications_enabled());
@@ -101,8 +126,11 @@ bool run_tray_session(framework::App& app, const std::string& base, const std::s
       return true;
     }
     post_badge_count(app, badge_total(poll.entries.listening));
-    std::this_thread::sleep_for(poll_interval);
+    platform::sleep_unless_stopped(stop, poll_interval);
   }
+  // The application is ending.
+  end_helper(helper, helper_exit_grace);
+  return true;
 }
 
 }  // namespace tessvane::tray

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
-#include <thread>
 
+#include "platform/stoppable_sleep.hpp"
 #include "tray/badge.hpp"
 #include "tray/companion.hpp"
 
@@ -34,35 +34,39 @@ framework::Status start_tray(framework::App& app, std::string base) {
     std::fputs("tray: tessvane-tray-helper not found next to the binary \u2014 no menu bar item\n", stderr);
     return {};
   }
-  try {
-    std::thread(run_tray_thread, TrayThreadContext{&app, std::move(base), std::move(*helper_path)}).detach();
-  } catch (const std::system_error& error) {
+  // The application stops and joins the thread before it goes, so the thread may
+  // hold on to it.
+  const auto started = app.start_thread(
+      [context = TrayThreadContext{&app, std::move(base), std::move(*helper_path)}](std::stop_token stop) {
+        run_tray_thread(std::move(stop), context);
+      });
+  if (!started) {
     // The tray thread has no fallback: without it the run would silently lack its
     // menu-bar item, notifications and badge.
-    std::fprintf(stderr, "tray: cannot start the tray thread: %s\n", error.what());
+    std::fprintf(stderr, "tray: cannot start the tray thread: %s\n", started.error().c_str());
     std::exit(101);
   }
   return {};
 }
 
-void run_tray_thread(TrayThreadContext context) {
+void run_tray_thread(std::stop_token stop, TrayThreadContext context) {
   bool yielding = false;
-  while (true) {
+  while (!stop.stop_requested()) {
     const bool sibling = companion_running();
     if (!yielding && sibling) {
       std::fputs("tray: Tessvane Quillet is running \u2014 yielding the menu bar \u25c7\n", stderr);
       post_badge_count(*context.app, 0);
       yielding = true;
-      std::this_thread::sleep_for(context.yield_period);
+      platform::sleep_unless_stopped(stop, context.yield_period);
       continue;
     }
     if (yielding && sibling) {
-      std::this_thread::sleep_for(context.yield_period);
+      platform::sleep_unless_stopped(stop, context.yield_period);
       continue;
     }
     if (yielding) std::fputs("tray: Tessvane Quillet gone \u2014 reclaiming the menu bar \u25c7\n", stderr);
     yielding = false;
-    if (run_tray_session(*context.app, context.base, context.helper_path, context.poll_interval)) return;
+    if (run_tray_session(*context.app, context.base, context.helper_path, context.poll_interval, stop)) return;
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <stop_token>
 #include <string>
 
 #include "framework/app.hpp"
@@ -12,7 +13,7 @@ inline constexpr const char* helper_file_name = "tessvane-tray-helper";
 
 // What the tray thread owns for the run.
 struct TrayThreadContext {
-  framework::App* app;
+  framework::App* app;  // outlives the thread: the application joins it first
   std::string base;  // as it was when the tray started; not recomputed
   std::string helper_path;
   // Only ever shortened by tests.
@@ -25,7 +26,7 @@ struct TrayThreadContext {
 framework::Status start_tray(framework::App& app, std::string base);
 
 // The tray thread: helper sessions one after another, yielding the menu bar while
-// Tessvane Quillet runs, until a session ends for good.
-void run_tray_thread(TrayThreadContext context);
+// Tessvane Quillet runs, until a session ends for good or `stop` is asked for.
+void run_tray_thread(std::stop_token stop, TrayThreadContext context);
 
 }  // namespace tessvane::tray

@@ -56,6 +56,7 @@ Status FakeOpener::reveal(const std::filesystem::path& file) {
 }
 
 Status FakeNotifier::notify(const std::string& title, const std::string& body) {
+  if (throws) throw std::runtime_error("the notifier broke");
   std::lock_guard lock(mutex_);
   shown_.emplace_back(title, body);
   return {};
@@ -155,6 +156,22 @@ Status FakeApp::run_on_main_thread(std::function<void()> task) {
   std::lock_guard lock(mutex_);
   posted_.push_back(std::move(task));
   return {};
+}
+
+Status FakeApp::start_thread(std::function<void(std::stop_token)> body) {
+  std::lock_guard lock(threads_mutex_);
+  threads_.emplace_back(std::move(body));
+  return {};
+}
+
+void FakeApp::stop_threads() {
+  std::vector<std::jthread> running;
+  {
+    std::lock_guard lock(threads_mutex_);
+    running.swap(threads_);
+  }
+  for (auto& thread : running) thread.request_stop();
+  running.clear();
 }
 
 void FakeApp::run_posted() {

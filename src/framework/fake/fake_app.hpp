@@ -1,10 +1,12 @@
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/app.hpp"
@@ -54,6 +56,9 @@ class FakeNotifier : public Notifier {
   Status notify(const std::string& title, const std::string& body) override;
   std::vector<std::pair<std::string, std::string>> shown() const;  // title, body
 
+  // Throws instead, for callers that must outlive a facility that breaks.
+  std::atomic<bool> throws{false};
+
  private:
   mutable std::mutex mutex_;
   std::vector<std::pair<std::string, std::string>> shown_;
@@ -79,12 +84,15 @@ class FakeDialog : public Dialog {
 class FakeApp : public App {
  public:
   explicit FakeApp(StateMap states = {}) : states_(std::move(states)) {}
+  // Like the real application, it does not go before its threads have ended.
+  ~FakeApp() override { stop_threads(); }
 
   Status build_window(WindowOptions options) override;
   std::shared_ptr<Window> window(const std::string& label) override;
   std::vector<std::shared_ptr<Window>> windows() override;
   Status emit(const std::string& event, const std::string& payload_json) override;
   Status run_on_main_thread(std::function<void()> task) override;
+  Status start_thread(std::function<void(std::stop_token)> body) override;
   Status set_activation_policy(ActivationPolicy policy) override;
   ActivationPolicy activation_policy() override { return policy_; }
   void exit(int code) override { exit_code = code; }
@@ -101,6 +109,8 @@ class FakeApp : public App {
   std::shared_ptr<FakeWindow> fake_window(const std::string& label);
   // Runs the tasks posted to the "main thread" so far.
   void run_posted();
+  // The end of the run: asks every started thread to stop and waits for each.
+  void stop_threads();
 
   // Takes the hooks a builder gathered, so that tests can fire events at them.
   void install_hooks(const AppDefinition& definition);
@@ -133,6 +143,8 @@ class FakeApp : public App {
   std::mutex mutex_;
   std::map<std::string, std::shared_ptr<FakeWindow>> windows_;
   std::vector<std::function<void()>> posted_;
+  std::mutex threads_mutex_;
+  std::vector<std::jthread> threads_;
 };
 
 // Records one answer; `wait` blocks until the call is answered, and throws when no

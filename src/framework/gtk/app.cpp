@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
@@ -25,7 +27,7 @@ GtkApp::GtkApp(AppDefinition definition, Context context)
       context_(std::move(context)),
       notifier_(context_.configuration.product_name) {}
 
-GtkApp::~GtkApp() = default;
+GtkApp::~GtkApp() { stop_threads(); }
 
 Result<std::unique_ptr<GtkApp>> GtkApp::create(AppDefinition definition, Context context) {
   if (!g_application_id_is_valid(context.configuration.identifier.c_str()))
@@ -58,6 +60,9 @@ int GtkApp::run(RunEventHandler handler) {
   const int status = g_application_run(application, static_cast<int>(arguments.size()), argv.data());
   set_loop_running(false);
   if (ready_) deliver(RunEvent{RunEvent::Kind::Exit});
+  // Nothing posted to the loop runs any more; the threads that act on this
+  // application end before it does.
+  stop_threads();
 
   std::map<std::string, std::shared_ptr<WebviewWindow>> closing;
   {
@@ -128,6 +133,12 @@ void GtkApp::exit(int code) {
   if (on_main_thread()) {
     request_exit(code);
     return;
+  }
+  // Once the loop has ended a posted request would never run, and nothing else
+  // would end the process on its account.
+  if (!loop_alive()) {
+    std::fflush(nullptr);
+    std::_Exit(code);
   }
   post_to_main([this, code] { request_exit(code); });
 }
@@ -223,6 +234,38 @@ Status GtkApp::run_on_main_thread(std::function<void()> task) {
   // state (its locks, the handler it runs in) is left behind first.
   defer_to_main(std::move(task));
   return {};
+}
+
+Status GtkApp::start_thread(std::function<void(std::stop_token)> body) {
+  std::lock_guard lock(threads_mutex_);
+  if (threads_stopped_) return fail("the application has ended");
+  // Threads that have returned are joined here, so that short ones (a link handed
+  // over, a picked file) do not pile up over a long run.
+  std::erase_if(threads_, [](const OwnThread& thread) { return thread.finished->load(); });
+  auto finished = std::make_shared<std::atomic<bool>>(false);
+  try {
+    threads_.push_back({std::jthread([body = std::move(body), finished](std::stop_token stop) {
+                          body(std::move(stop));
+                          *finished = true;
+                        }),
+                        finished});
+  } catch (const std::system_error& error) {
+    return fail(std::string("cannot start a thread: ") + error.what());
+  }
+  return {};
+}
+
+void GtkApp::stop_threads() {
+  std::vector<OwnThread> running;
+  {
+    std::lock_guard lock(threads_mutex_);
+    threads_stopped_ = true;
+    running.swap(threads_);
+  }
+  for (auto& own : running) own.thread.request_stop();
+  // Joined outside the lock: a body that asks for a thread meanwhile is refused,
+  // not blocked.
+  running.clear();
 }
 
 Status GtkApp::set_activation_policy(ActivationPolicy policy) {

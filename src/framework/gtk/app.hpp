@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/builder.hpp"
@@ -41,6 +42,7 @@ class GtkApp : public App, public RunnableApp {
   std::vector<std::shared_ptr<Window>> windows() override;
   Status emit(const std::string& event, const std::string& payload_json) override;
   Status run_on_main_thread(std::function<void()> task) override;
+  Status start_thread(std::function<void(std::stop_token)> body) override;
   Status set_activation_policy(ActivationPolicy policy) override;
   ActivationPolicy activation_policy() override { return policy_; }
   void exit(int code) override;
@@ -73,6 +75,7 @@ class GtkApp : public App, public RunnableApp {
   void become_ready();
   void deliver_opened(std::vector<std::string> urls);
   void request_exit(int code);
+  void stop_threads();
   void deliver(const RunEvent& event);
   void automation_started(WebKitAutomationSession* session);
   WebKitWebView* automation_view();
@@ -87,7 +90,7 @@ class GtkApp : public App, public RunnableApp {
   Context context_;
   DesktopOpener opener_;
   KeybinderShortcuts shortcuts_{*this, shortcut_handler_of(definition_)};
-  FileDialog dialog_;
+  FileDialog dialog_{*this};
   MenuBars menus_{*this};
   DesktopNotifier notifier_;
   GObjectPtr<GtkApplication> application_;
@@ -111,6 +114,16 @@ class GtkApp : public App, public RunnableApp {
 
   std::mutex windows_mutex_;
   std::map<std::string, std::shared_ptr<WebviewWindow>> windows_;
+
+  // Last, so that even without stop_threads they are joined before any other
+  // member goes.
+  struct OwnThread {
+    std::jthread thread;
+    std::shared_ptr<std::atomic<bool>> finished;
+  };
+  std::mutex threads_mutex_;
+  bool threads_stopped_ = false;
+  std::vector<OwnThread> threads_;
 };
 
 }  // namespace tessvane::framework::gtk

@@ -1,12 +1,13 @@
 #include "framework/gtk/command_line.hpp"
 
-#include <fstream>
-#include <iterator>
+#include "platform/small_file.hpp"
 
 #include "framework/gtk/gobject_ptr.hpp"
 
 namespace tessvane::framework::gtk {
 namespace {
+
+constexpr std::size_t command_line_cap = 64 << 20;
 
 void free_strv(gchar** texts) { g_strfreev(texts); }
 using GStrvPtr = Owned<gchar*, free_strv>;
@@ -18,8 +19,8 @@ bool has_scheme(const char* argument) {
 }  // namespace
 
 std::vector<std::string> process_arguments() {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A command line may run to megabytes, far beyond a settings file.
+  const std::string all = platform::read_small_file("/proc/self/cmdline", command_line_cap).value_or("");
   std::vector<std::string> arguments;
   std::size_t start = 0;
   while (start < all.size()) {
@@ -49,3 +50,4 @@ std::vector<std::string> argument_urls(GApplicationCommandLine* command_line) {
 }
 
 }  // namespace tessvane::framework::gtk
+

@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/app.hpp"
 #include "framework/dialog.hpp"
 
 namespace tessvane::framework::gtk {
@@ -7,7 +8,11 @@ namespace tessvane::framework::gtk {
 // else GTK's own dialog.
 class FileDialog : public Dialog {
  public:
+  explicit FileDialog(App& app) : app_(app) {}
   void pick_file(PickedFile done) override;
+
+ private:
+  App& app_;
 };
 
 }  // namespace tessvane::framework::gtk

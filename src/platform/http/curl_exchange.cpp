@@ -30,6 +30,8 @@ struct Transfer {
   Clock::time_point last_activity = Clock::now();
   curl_off_t last_down = 0, last_up = 0;
   bool stalled = false;
+  std::stop_token stop;
+  bool stopped = false;
 };
 
 std::string trim_ows(std::string_view text) {
@@ -104,6 +106,11 @@ int on_progress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t 
     transfer.last_up = up;
     transfer.last_activity = now;
   }
+  // libcurl calls this about once a second even while nothing moves.
+  if (transfer.stop.stop_requested()) {
+    transfer.stopped = true;
+    return 1;
+  }
   if (transfer.stall && now - transfer.last_activity >= *transfer.stall) {
     transfer.stalled = true;
     return 1;
@@ -153,6 +160,7 @@ std::expected<Response, Error> exchange_once(const Request& hop,
   Transfer transfer;
   transfer.body_limit = hop.body_limit;
   transfer.stall = hop.stall_timeout;
+  transfer.stop = hop.stop;
   char error_buffer[CURL_ERROR_SIZE] = {};
 
   curl_easy_setopt(curl, CURLOPT_URL, hop.url.c_str());
@@ -228,6 +236,7 @@ std::expected<Response, Error> exchange_once(const Request& hop,
     detail = "time limit reached";
   }
 
+  if (transfer.stopped) return fail(ErrorKind::NetworkError, "stopped");
   if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && transfer.response.body_overflow)) {
     if (!transfer.head_done) {
       if (own_limit) return fail(ErrorKind::TimedOut, detail);

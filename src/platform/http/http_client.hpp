@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <expected>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -54,6 +55,9 @@ struct Request {
   // Bytes of the body kept; reading stops one byte beyond, so that a text read
   // never holds more than it could accept. nullopt: the whole body is read.
   std::optional<std::size_t> body_limit = text_body_cap;
+  // A stop asked for here ends the exchange within about a second, as a
+  // NetworkError "stopped".
+  std::stop_token stop;
 };
 
 // One exchange with a new client: no proxy whatever the environment says, TLS

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "editor/editor_request.hpp"
 #include "framework/fake/fake_app.hpp"
 #include "main/deep_links.hpp"
@@ -91,15 +88,12 @@ class DeepLinks : public ::testing::Test {
     std::lock_guard guard(slot.lock);
     return slot.request;
   }
-  // Runs the posted tasks until the editor window exists: an edit link travels
-  // through a thread of its own before its task is posted.
+  // An edit link travels through a thread of the application's own before its
+  // task is posted: once the threads have ended, the posted tasks open the editor.
   bool editor_opened() {
-    for (int i = 0; i < 2000; ++i) {
-      app.run_posted();
-      if (app.window("editor")) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    app.stop_threads();
+    app.run_posted();
+    return app.window("editor") != nullptr;
   }
   std::shared_ptr<framework::fake::FakeWindow> make_main() {
     framework::WindowOptions options;
@@ -185,10 +179,8 @@ TEST_F(DeepLinks, AnEditLinkOpensTheEditorOnTheMainThread) {
             (EditorRequest{.path = "/src/a.txt", .artifact = 12}));
 
   handle_open_url(app, R"(["http://edit/?project=web"])");
-  for (int i = 0; i < 2000 && app.emitted.empty(); ++i) {
-    app.run_posted();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  app.stop_threads();
+  app.run_posted();
   ASSERT_EQ(app.emitted.size(), 1u);
   EXPECT_EQ(app.emitted[0], (std::pair<std::string, std::string>{"editor-open", R"({"project":"web"})"}));
 }

@@ -291,6 +291,18 @@ TEST(HttpClient, OwnTimeLimitsEndASilentExchange) {
   EXPECT_EQ(total.error().kind, ErrorKind::TimedOut) << total.error().text();
 }
 
+TEST(HttpClient, AStopEndsAnExchangeInFlight) {
+  std::stop_source stop;
+  // The stop comes once the request has arrived, and the answer never does.
+  HttpTestServer server([&](const RecordedRequest&) {
+    stop.request_stop();
+    return Answer{.silent = true};
+  });
+  const auto stopped = send({.url = server.base() + "/", .stop = stop.get_token()});
+  ASSERT_FALSE(stopped);
+  EXPECT_EQ(stopped.error().text(), server.base() + "/: Network Error: stopped");
+}
+
 TEST(HttpClient, ProxyVariablesOfTheEnvironmentAreIgnored) {
   HttpTestServer proxy([](const RecordedRequest&) { return Answer{200, {}, "from proxy"}; });
   HttpTestServer server([](const RecordedRequest&) { return Answer{200, {}, "direct"}; });

@@ -37,6 +37,7 @@ TEST(HelperActionLine, ReadsTheFourActions) {
       {R"({"action":1})", std::nullopt},
       {R"(["open"])", std::nullopt},
       {"open", std::nullopt},
+      {"\xEF\xBB\xBF{\"action\":\"quit\"}", std::nullopt},
       {"", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(parse_helper_action(c.line), c.action) << c.line;

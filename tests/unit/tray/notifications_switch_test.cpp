@@ -1,10 +1,14 @@
 #include "tray/notifications_switch.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 
 #include "tests/unit/support/scoped_env.hpp"
@@ -78,6 +82,25 @@ TEST_F(NotificationsSwitch, WithoutHomeNothingIsWrittenAndNotificationsAreOn) {
 TEST_F(NotificationsSwitch, AnUnwritableFolderIsIgnored) {
   std::ofstream(home_ / ".config") << "a file where the folder should be";
   set_notifications(false);
+  EXPECT_TRUE(notifications_enabled());
+}
+
+TEST_F(NotificationsSwitch, OnlyARegularFileIsWrittenAndAPipeIsNeverWaitedOn) {
+  fs::create_directories(file().parent_path());
+  ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+  auto written = std::async(std::launch::async, [] { set_notifications(false); });
+  if (written.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    ADD_FAILURE() << "the write waits for a reader of the pipe";
+    const int reader = ::open(file().c_str(), O_RDONLY | O_NONBLOCK);
+    written.wait();
+    ::close(reader);
+  }
+  EXPECT_TRUE(fs::is_fifo(file()));
+
+  fs::remove(file());
+  fs::create_directory(file());
+  set_notifications(false);
+  EXPECT_TRUE(fs::is_directory(file()));
   EXPECT_TRUE(notifications_enabled());
 }
 

@@ -151,6 +151,8 @@ TEST_F(TokenLookup, ConfigurationFiles) {
       {"token blank", R"({"servers":{"http://127.0.0.1:5000":{"token":"  "}}})", "file", std::nullopt},
       {"config not JSON", "{servers:", " file-token \n", "file-token"},
       {"config not UTF-8", "{\"servers\":{\"\xff\":1}}", "file-token", "file-token"},
+      {"config behind a byte-order mark", "\xEF\xBB\xBF{\"servers\":{\"http://127.0.0.1:5000\":{\"token\":\"c\"}}}",
+       "file-token", "file-token"},
       {"config missing", std::nullopt, "file-token", "file-token"},
       {"token file blank", std::nullopt, " \n ", std::nullopt},
       {"token file not UTF-8", std::nullopt, "to\xffken", std::nullopt},

@@ -143,6 +143,39 @@ TEST_F(TraySession, NotificationsSwitchedOffSkipGrowthAndSayOffInTheLine) {
   EXPECT_TRUE(app_.notifier_.shown().empty());
 }
 
+TEST_F(TraySession, AnAnswerThatIsNotStrictlyJsonIsOffline) {
+  std::atomic<int> polls{0};
+  HttpTestServer server([&](const RecordedRequest&) -> Answer {
+    auto answer = tray_answer(1, 0);
+    switch (polls++) {
+      case 0: answer.body = "\xEF\xBB\xBF" + answer.body; break;
+      case 1: answer.body.replace(answer.body.find("Alpha"), 5, "Al\xFFha"); break;
+      default: break;
+    }
+    return answer;
+  });
+  env_.set("FAKE_HELPER_LINES", "3");
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(run_tray_session(app_, server.base(), fake_helper, quick_polls));
+  (void)::testing::internal::GetCapturedStderr();
+  const std::string offline =
+      "{\"conn\":\"offline\",\"listening\":[],\"notifications\":true,\"pending\":false,\"recent\":[]}";
+  EXPECT_EQ(helper_log(), (std::vector<std::string>{offline, offline, ok_line(1, 0)}));
+}
+
+TEST_F(TraySession, FoldersForSettingsAndABrokenNotifierLeaveThePollsGoingOn) {
+  for (const char* name : {"notifications", "quillet-running", "config.json", "token"})
+    fs::create_directory(root_ / "home/.config/tessvane" / name);
+  app_.notifier_.throws = true;
+  std::atomic<int> polls{0};
+  HttpTestServer server([&](const RecordedRequest&) { return tray_answer(polls++, 0); });
+  env_.set("FAKE_HELPER_LINES", "3");
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(run_tray_session(app_, server.base(), fake_helper, quick_polls));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "tray: helper pipe closed \u2014 stopping tray updates\n");
+  EXPECT_EQ(helper_log(), (std::vector<std::string>{ok_line(0, 0), ok_line(1, 0), ok_line(2, 0)}));
+}
+
 TEST_F(TraySession, WithoutATokenNothingIsAsked) {
   env_.unset("TESSVANE_TOKEN").set("PATH", root_.string());
   HttpTestServer server([](const RecordedRequest&) { return tray_answer(1, 1); });

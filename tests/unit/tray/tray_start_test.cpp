@@ -83,7 +83,7 @@ TEST(TrayThread, YieldsWhileTheSiblingRunsThenRunsASessionUntilItEndsForGood) {
   ASSERT_TRUE(looks.watching());
 
   ::testing::internal::CaptureStderr();
-  std::thread tray(run_tray_thread,
+  std::jthread tray(run_tray_thread,
                    TrayThreadContext{&app, "http://127.0.0.1:9",
                                      std::string(TESSVANE_FIXTURES) + "/fake-tray-helper/tessvane-tray-helper", 10ms,
                                      10ms});

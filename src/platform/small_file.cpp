@@ -1,0 +1,57 @@
+#include "platform/small_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/io_error.hpp"
+#include "platform/text.hpp"
+
+namespace tessvane::platform {
+namespace {
+
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+std::unexpected<std::string> failure(int error_number) { return std::unexpected(io_error_text(error_number)); }
+
+}  // namespace
+
+std::expected<std::string, std::string> read_small_file(const std::string& path, std::size_t cap) {
+  // The system would read the path only up to the NUL and so name another file.
+  if (path.find('\0') != std::string::npos) return std::unexpected("the path contains a NUL byte");
+  // Without O_NONBLOCK, opening a pipe waits until something opens it for writing.
+  const Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+  if (file.fd < 0) return failure(errno);
+  struct stat entry;
+  if (::fstat(file.fd, &entry) != 0) return failure(errno);
+  if (S_ISDIR(entry.st_mode)) return failure(EISDIR);
+  if (!S_ISREG(entry.st_mode)) return std::unexpected("not a regular file");
+
+  // The size is not asked first: files under /proc report 0 and still hold text.
+  std::string content;
+  char buffer[16384];
+  while (true) {
+    const ssize_t got = ::read(file.fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return failure(errno);
+    if (got == 0) return content;
+    if (static_cast<std::size_t>(got) > cap - content.size())
+      return std::unexpected("the file is larger than " + std::to_string(cap) + " bytes");
+    content.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+std::expected<std::string, std::string> read_small_text_file(const std::string& path, std::size_t cap) {
+  auto content = read_small_file(path, cap);
+  if (content && !is_valid_utf8(*content)) return std::unexpected("stream did not contain valid UTF-8");
+  return content;
+}
+
+}  // namespace tessvane::platform
