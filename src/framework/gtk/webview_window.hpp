@@ -12,6 +12,7 @@
 
 #include "framework/builder.hpp"
 #include "framework/gtk/gobject_ptr.hpp"
+#include "framework/invoke_transfer.hpp"
 
 namespace tessvane::framework::gtk {
 
@@ -40,6 +41,8 @@ class WebviewWindow : public Window, public std::enable_shared_from_this<Webview
   // The address of the document the view shows, as recorded when its load was
   // committed: the only trustworthy answer to "who sent this message".
   const std::string& committed_uri() const { return committed_uri_; }
+  // The invoke channel's transfers in progress with this window's page.
+  const std::shared_ptr<Transfers>& transfers() const { return transfers_; }
   void evaluate_in_page(const std::string& script);
   // Loads an address the window's navigation handler has already allowed.
   void load_allowed(const std::string& uri);
@@ -82,6 +85,7 @@ class WebviewWindow : public Window, public std::enable_shared_from_this<Webview
   GObjectPtr<GtkWidget> window_;
   GObjectPtr<WebKitWebView> view_;
   std::string committed_uri_;
+  std::shared_ptr<Transfers> transfers_ = std::make_shared<Transfers>();
   std::optional<std::string> allowed_load_;
   std::map<std::string, std::set<std::int64_t>> listeners_;
   bool destroyed_ = false;
