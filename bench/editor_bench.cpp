@@ -156,17 +156,22 @@ void read_file_body(benchmark::State& state) {
   }
 }
 
+// The work of a read that is not the command's: open the file and read it to its end
+// into a buffer that is not filled first, as the body's reader does.
 void read_file_alone(benchmark::State& state) {
   const std::string path = big_file().string();
   for (auto _ : state) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    std::string content(tessvane::editor::editor_size_cap, '\0');
-    std::size_t done = 0;
-    while (done < content.size()) {
-      const ssize_t n = ::read(fd, content.data() + done, content.size() - done);
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
+    std::string content;
+    content.resize_and_overwrite(tessvane::editor::editor_size_cap + 1, [fd](char* data, std::size_t room) {
+      std::size_t done = 0;
+      while (done < room) {
+        const ssize_t n = ::read(fd, data + done, room - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+      }
+      return done;
+    });
     ::close(fd);
     benchmark::DoNotOptimize(content);
   }

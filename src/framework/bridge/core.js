@@ -1,6 +1,8 @@
-// The bridge object of every page. Calls travel as DOM events carrying JSON text to
-// the relay in the framework's own script world, which alone can reach the native
-// side; answers come back the same way.
+// The bridge object of every page. Calls travel as DOM events to the relay in the
+// framework's own script world, which alone can reach the native side; answers come
+// back the same way. Each event is a MessageEvent whose data is a JSON text (a string
+// crosses between the worlds as it is, where an object would be copied) and whose
+// `lastEventId` is a small JSON header naming the call.
 (function () {
   "use strict";
   if (window.__TESSVANE__) return;
@@ -25,18 +27,25 @@
   }
 
   document.addEventListener(ANSWER_EVENT, (event) => {
-    let answer;
+    let header;
     try {
-      answer = JSON.parse(event.detail);
+      header = JSON.parse(event.lastEventId);
     } catch (_) {
       return;
     }
-    const call = pending.get(answer.id);
+    const call = header && pending.get(header.id);
     if (!call) return;
-    pending.delete(answer.id);
-    const outcome = answer.answer;
-    if (outcome && outcome.ok === true) call.resolve(outcome.value);
-    else call.reject(outcome ? outcome.error : "no answer");
+    pending.delete(header.id);
+    let value;
+    try {
+      value = JSON.parse(event.data);
+    } catch (_) {
+      if (header.ok === true) call.reject("the command's answer is not JSON");
+      else call.reject(String(event.data));
+      return;
+    }
+    if (header.ok === true) call.resolve(value);
+    else call.reject(value);
   });
 
   // Calls a command; resolves with its answer as a JS value or rejects with the
@@ -44,19 +53,19 @@
   function invoke(cmd, args) {
     return new Promise((resolve, reject) => {
       const id = nextCallId++;
-      const message = { id, cmd: String(cmd) };
       const bytes = asBytes(args);
-      if (bytes) message.bytes = toBase64(bytes);
-      else message.payload = args === undefined ? {} : args;
-      let detail;
+      let body;
       try {
-        detail = JSON.stringify(message);
+        body = bytes ? toBase64(bytes) : JSON.stringify(args === undefined ? {} : args);
       } catch (error) {
         reject(String(error));
         return;
       }
+      // Arguments that JSON cannot hold at all (a function) count as none.
+      if (body === undefined) body = "{}";
       pending.set(id, { resolve, reject });
-      document.dispatchEvent(new CustomEvent(INVOKE_EVENT, { detail }));
+      const lastEventId = JSON.stringify({ id, cmd: String(cmd), kind: bytes ? "bytes" : "json" });
+      document.dispatchEvent(new MessageEvent(INVOKE_EVENT, { data: body, lastEventId }));
     });
   }
 

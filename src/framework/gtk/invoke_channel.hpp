@@ -1,11 +1,8 @@
 #pragma once
 #include <webkit2/webkit2.h>
 
-#include <memory>
 #include <string_view>
 #include <vector>
-
-#include "framework/invoke.hpp"
 
 namespace tessvane::framework::gtk {
 
@@ -22,12 +19,11 @@ inline constexpr const char* channel_handler = "tessvane";
 void install_invoke_channel(WebKitUserContentManager* manager,
                             const std::vector<std::string_view>& page_scripts);
 
-// A responder that answers the page's pending message once, from any thread.
-std::shared_ptr<Responder> reply_responder(WebKitScriptMessageReply* reply, JSCContext* context);
-
-// Checks and routes one message from a window's page.
-void handle_page_message(GtkApp& app, WebviewWindow& window, std::string_view text,
-                         const std::shared_ptr<Responder>& responder);
+// Handles one message of the relay in a window's page: a call, a part of a call's
+// arguments, or a request for the next part of a long answer. The sender and the
+// command are checked before anything of the arguments is read.
+void handle_channel_message(GtkApp& app, WebviewWindow& window, JSCValue* message,
+                            WebKitScriptMessageReply* reply);
 
 // Whether a page address is one of the embedded pages.
 bool is_local_page(std::string_view uri);

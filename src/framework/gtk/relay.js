@@ -1,28 +1,94 @@
 // Runs in the framework's own script world of the top frame only: the one place
 // that can reach the native message handler. It forwards the page's calls with the
-// document's location and hands the native answer back as JSON text.
+// document's origin and hands the native answers back as JSON text.
+//
+// A message costs the native main loop time in proportion to its length before any
+// handler can look at it, so the command and the origin go first, apart from the
+// arguments: long arguments follow in parts only once the call is allowed, and a
+// long answer comes back in parts that are asked for in turn.
 (function () {
   "use strict";
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tessvane;
   if (!handler) return;
 
-  document.addEventListener("__tessvane_invoke", (event) => {
-    let call;
+  const INVOKE_EVENT = "__tessvane_invoke";
+  const ANSWER_EVENT = "__tessvane_answer";
+  // UTF-16 code units of arguments in one message.
+  const PART = 512 * 1024;
+  const NAME_LIMIT = 1024;
+
+  const origin = () => location.protocol + "//" + location.host;
+  const errorText = (error) => JSON.stringify(String(error && error.message ? error.message : error));
+
+  // Texts cross between the script worlds as they are, where an object would be
+  // copied: the answer's JSON text travels as the event's data, its call in
+  // `lastEventId`.
+  function answer(id, ok, text) {
+    document.dispatchEvent(new MessageEvent(ANSWER_EVENT, { data: text, lastEventId: JSON.stringify({ id, ok }) }));
+  }
+
+  // A reply is the answer's JSON text, {error} with a rejection's JSON text, or the
+  // first part of a long answer: {part, next, rejected}.
+  async function settle(reply) {
+    if (typeof reply === "string") return { ok: true, text: reply };
+    if (reply && typeof reply.error === "string") return { ok: false, text: reply.error };
+    if (reply && typeof reply.part === "string") {
+      const rejected = reply.rejected === true;
+      let text = reply.part;
+      let last = reply;
+      while (typeof last.next === "number") {
+        last = await handler.postMessage({ download: last.next });
+        if (!last || typeof last.part !== "string") return settle(last);
+        text += last.part;
+      }
+      return { ok: !rejected, text };
+    }
+    return { ok: false, text: JSON.stringify("no answer") };
+  }
+
+  // The end of the part that starts at `at`: never between the halves of a
+  // surrogate pair, which would not survive on their own.
+  function partEnd(text, at) {
+    let end = Math.min(text.length, at + PART);
+    if (end < text.length) {
+      const unit = text.charCodeAt(end - 1);
+      if (unit >= 0xd800 && unit <= 0xdbff) end -= 1;
+    }
+    return end;
+  }
+
+  async function send(cmd, kind, body) {
+    const call = { cmd, kind, origin: origin() };
+    if (body.length <= PART) return settle(await handler.postMessage({ ...call, body }));
+    const start = await handler.postMessage({ ...call, length: body.length });
+    if (!start || typeof start.upload !== "number") return settle(start);
+    let reply = null;
+    for (let at = 0; at < body.length;) {
+      const end = partEnd(body, at);
+      reply = await handler.postMessage({ upload: start.upload, body: body.slice(at, end), last: end === body.length });
+      // Only the last part is answered with the call's answer; an earlier answer is an error.
+      if (end < body.length && reply !== null) return settle(reply);
+      at = end;
+    }
+    return settle(reply);
+  }
+
+  document.addEventListener(INVOKE_EVENT, (event) => {
+    let header;
     try {
-      call = JSON.parse(event.detail);
+      header = JSON.parse(event.lastEventId);
     } catch (_) {
       return;
     }
-    if (typeof call !== "object" || call === null || typeof call.id !== "number") return;
-    const id = call.id;
-    const message = { cmd: String(call.cmd), location: location.href };
-    if (typeof call.bytes === "string") message.bytes = call.bytes;
-    else message.payload = call.payload;
-    const answer = (envelope) =>
-      document.dispatchEvent(
-        new CustomEvent("__tessvane_answer", { detail: '{"id":' + id + ',"answer":' + envelope + "}" }));
-    handler.postMessage(JSON.stringify(message)).then(
-      (envelope) => answer(typeof envelope === "string" ? envelope : '{"ok":false,"error":"no answer"}'),
-      (error) => answer(JSON.stringify({ ok: false, error: String(error && error.message ? error.message : error) })));
+    if (typeof header !== "object" || header === null || typeof header.id !== "number") return;
+    const id = header.id;
+    const cmd = String(header.cmd);
+    if (cmd.length > NAME_LIMIT) {
+      answer(id, false, JSON.stringify(`the command name is ${cmd.length} characters long, over the limit of ${NAME_LIMIT}`));
+      return;
+    }
+    const kind = header.kind === "bytes" ? "bytes" : "json";
+    const body = typeof event.data === "string" ? event.data : "{}";
+    send(cmd, kind, body).then(({ ok, text }) => answer(id, ok, text), (error) => answer(id, false, errorText(error)));
   });
 })();

@@ -362,13 +362,7 @@ void WebviewWindow::on_page_notice(WebKitUserContentManager*, WebKitJavascriptRe
 gboolean WebviewWindow::on_script_message(WebKitUserContentManager*, JSCValue* message,
                                           WebKitScriptMessageReply* reply, gpointer self) {
   auto* window = static_cast<WebviewWindow*>(self);
-  auto responder = reply_responder(reply, jsc_value_get_context(message));
-  if (!jsc_value_is_string(message)) {
-    responder->reject("\"malformed message\"");
-    return TRUE;
-  }
-  GTextPtr text = GTextPtr::adopt(jsc_value_to_string(message));
-  handle_page_message(window->app_, *window, text.get(), responder);
+  handle_channel_message(window->app_, *window, message, reply);
   return TRUE;
 }
 

@@ -13,6 +13,7 @@
 #include "framework/builder.hpp"
 #include "framework/gtk/gobject_ptr.hpp"
 #include "framework/gtk/navigation.hpp"
+#include "framework/invoke_transfer.hpp"
 
 namespace tessvane::framework::gtk {
 
@@ -42,6 +43,8 @@ class WebviewWindow : public Window, public std::enable_shared_from_this<Webview
   // The address of the document the view shows, as recorded when its load was
   // committed: the only trustworthy answer to "who sent this message".
   const std::string& committed_uri() const { return committed_uri_; }
+  // The invoke channel's transfers in progress with this window's page.
+  const std::shared_ptr<Transfers>& transfers() const { return transfers_; }
   void evaluate_in_page(const std::string& script);
   // Loads an address the window's navigation handler has already allowed.
   void load_allowed(const std::string& uri);
@@ -89,6 +92,7 @@ class WebviewWindow : public Window, public std::enable_shared_from_this<Webview
   GObjectPtr<GtkWidget> window_;
   GObjectPtr<WebKitWebView> view_;
   std::string committed_uri_;
+  std::shared_ptr<Transfers> transfers_ = std::make_shared<Transfers>();
   std::optional<std::string> allowed_load_;
   TopNavigationMarks top_marks_;
   // The page announced that its document is about to go: a close that follows is
