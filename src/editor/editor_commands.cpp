@@ -86,7 +86,7 @@ framework::CommandTask read_base_file(std::string command, Payload payload, plat
       pool, [root = std::move(*root), rel = std::move(*rel), base = std::move(*base)] {
         return read_base_file_blocking(root, rel, base);
       });
-  co_return answer(co_await std::move(job), read_base_file_response);
+  co_return flatten(co_await std::move(job), read_base_file_response);
 }
 
 framework::CommandTask write_file(std::string command, Payload payload, platform::BlockingPool& pool) {

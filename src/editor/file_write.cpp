@@ -1,5 +1,6 @@
 #include "editor/file_write.hpp"
 
+#include "editor/path_text.hpp"
 #include "platform/io_error.hpp"
 
 #include <fcntl.h>
@@ -94,6 +95,7 @@ bool take_identity(int fd, const struct stat& old) {
 }  // namespace
 
 std::expected<void, std::string> write_file_blocking(const std::string& path, const std::string& content) {
+  if (holds_nul(path)) return std::unexpected(nul_path_error);
   const std::string target = resolve_links(path);
   struct stat old {};
   const bool exists = ::lstat(target.c_str(), &old) == 0;
