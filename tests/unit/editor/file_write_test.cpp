@@ -14,17 +14,11 @@ namespace tessvane::editor {
 namespace {
 
 using testing::file_content;
+using testing::names_in;
 using testing::put_file;
 using testing::TempFolder;
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> names_in(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 mode_t mode_of(const std::string& path) {
   struct stat info {};

@@ -13,6 +13,7 @@ namespace {
 
 using framework::fake::FakeResponder;
 using testing::file_content;
+using testing::names_in;
 using testing::put_file;
 using testing::TempFolder;
 using namespace std::string_literals;
@@ -31,14 +32,6 @@ std::string rejection(const std::string& name, nlohmann::json payload) {
   EXPECT_FALSE(answer.resolved) << name << " " << payload << " answered " << answer.json;
   if (answer.resolved) return {};
   return nlohmann::json::parse(answer.json).get<std::string>();
-}
-
-std::vector<std::string> names_in(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 class NulByteTest : public testing::GitTest {
