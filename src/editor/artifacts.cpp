@@ -13,8 +13,8 @@ namespace {
 namespace http = platform::http;
 
 // The JSON reader's complaint without its exception id, since it names the line
-// and column already.
-std::string json_complaint(const nlohmann::json::parse_error& error) {
+// and column already (or the number that is out of range).
+std::string json_complaint(const nlohmann::json::exception& error) {
   std::string_view text = error.what();
   if (text.starts_with('[')) {
     if (const auto end = text.find("] "); end != std::string_view::npos) text.remove_prefix(end + 2);
@@ -65,7 +65,9 @@ std::expected<std::optional<std::string>, std::string> artifact_save_blocking(st
   nlohmann::json reply;
   try {
     reply = nlohmann::json::parse(answer->body);
-  } catch (const nlohmann::json::parse_error& error) {
+  } catch (const nlohmann::json::exception& error) {
+    // A number beyond the range of a double is the reader's out-of-range error,
+    // not a parse error; both are answers that cannot be read.
     return std::unexpected("save: read: Failed to read JSON: " + json_complaint(error));
   }
 

@@ -16,10 +16,16 @@ namespace {
 
 using Answer = std::expected<std::string, std::string>;
 
+// A job that failed (its body ended abnormally, or it was cancelled) is told apart
+// from a body's own error text by the word in front of the runtime's text.
+std::unexpected<std::string> job_failure(std::string runtime_text) {
+  return std::unexpected("task: " + std::move(runtime_text));
+}
+
 // A body's own value-or-error, inside the job's outcome, becomes one answer.
 template <class T, class Respond>
 Answer flatten(std::expected<std::expected<T, std::string>, std::string> outcome, Respond respond) {
-  if (!outcome) return std::unexpected(std::move(outcome.error()));
+  if (!outcome) return job_failure(std::move(outcome.error()));
   if (!*outcome) return std::unexpected(std::move(outcome->error()));
   if constexpr (std::is_void_v<T>) {
     return respond();
@@ -30,7 +36,7 @@ Answer flatten(std::expected<std::expected<T, std::string>, std::string> outcome
 
 template <class T, class Respond>
 Answer answer(std::expected<T, std::string> outcome, Respond respond) {
-  if (!outcome) return std::unexpected(std::move(outcome.error()));
+  if (!outcome) return job_failure(std::move(outcome.error()));
   return respond(*outcome);
 }
 
@@ -86,7 +92,7 @@ framework::CommandTask read_base_file(std::string command, Payload payload, plat
       pool, [root = std::move(*root), rel = std::move(*rel), base = std::move(*base)] {
         return read_base_file_blocking(root, rel, base);
       });
-  co_return answer(co_await std::move(job), read_base_file_response);
+  co_return flatten(co_await std::move(job), read_base_file_response);
 }
 
 framework::CommandTask write_file(std::string command, Payload payload, platform::BlockingPool& pool) {

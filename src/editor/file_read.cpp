@@ -1,6 +1,7 @@
 #include "editor/file_read.hpp"
 
 #include "editor/json_text.hpp"
+#include "editor/path_text.hpp"
 #include "platform/io_error.hpp"
 #include "platform/text.hpp"
 
@@ -61,6 +62,7 @@ std::expected<std::string, int> read_at_most(int fd, std::size_t expected, std::
 }  // namespace
 
 std::expected<std::string, std::string> read_file_blocking(const std::string& path) {
+  if (holds_nul(path)) return std::unexpected(nul_path_error);
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return std::unexpected(platform::io_error_text(errno));
   const auto size = static_cast<std::size_t>(info.st_size);

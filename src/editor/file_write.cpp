@@ -1,14 +1,17 @@
 #include "editor/file_write.hpp"
 
+#include "editor/path_text.hpp"
 #include "platform/io_error.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 
 namespace tessvane::editor {
@@ -54,12 +57,66 @@ int write_all(int fd, const std::string& content) {
   return 0;
 }
 
+bool lack_of_space(int error) { return error == ENOSPC || error == EDQUOT; }
+
+// An I/O error, with what became of the file that was there before.
+std::string failure_text(int error, bool had_content, bool touched) {
+  std::string text = platform::io_error_text(error);
+  if (had_content) text += touched ? "; the file may now hold part of the new content" : "; the old content is intact";
+  return text;
+}
+
+// Makes sure the file system holds the blocks for `size` bytes of this file before
+// any byte of it is overwritten: reserved with fallocate where the file system can,
+// otherwise compared with its free space.
+int reserve_space(int fd, const struct stat& file, std::size_t size) {
+  if (size == 0) return 0;
+  if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0) return 0;
+  if (errno != EOPNOTSUPP && errno != ENOSYS) return errno;
+  struct statvfs disk {};
+  if (::fstatvfs(fd, &disk) != 0) return 0;
+  const auto unit = static_cast<std::uint64_t>(disk.f_frsize ? disk.f_frsize : disk.f_bsize);
+  const std::uint64_t wanted = (size + unit - 1) / unit * unit;
+  const std::uint64_t held = static_cast<std::uint64_t>(file.st_blocks) * 512;
+  if (wanted > held && (wanted - held) / unit > disk.f_bavail) return ENOSPC;
+  return 0;
+}
+
+// For files that cannot be replaced: the file itself is overwritten, but only once
+// the space for the new content is certain, and shortened only after the new
+// content is in, so that a lack of space leaves the old content whole.
 std::expected<void, std::string> write_in_place(const std::string& path, const std::string& content) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return std::unexpected(platform::io_error_text(errno));
-  int error = write_all(fd, content);
+  bool created = false;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    created = fd >= 0;
+  }
+  struct stat file {};
+  if (fd < 0) {
+    const int error = errno;
+    const bool had_content = ::stat(path.c_str(), &file) == 0 && S_ISREG(file.st_mode);
+    return std::unexpected(failure_text(error, had_content, false));
+  }
+  const bool regular = ::fstat(fd, &file) == 0 && S_ISREG(file.st_mode);
+  const bool had_content = regular && !created;
+
+  int error = regular ? reserve_space(fd, file, content.size()) : 0;
+  if (error != 0) {
+    // Blocks reserved beyond the end before the failure are given back.
+    if (had_content) (void)::ftruncate(fd, file.st_size);
+    ::close(fd);
+    if (created) ::unlink(path.c_str());
+    return std::unexpected(failure_text(error, had_content, false));
+  }
+  error = write_all(fd, content);
+  if (error == 0 && regular && ::ftruncate(fd, static_cast<off_t>(content.size())) != 0) error = errno;
+  if (error == 0 && regular && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
-  if (error != 0) return std::unexpected(platform::io_error_text(error));
+  if (error != 0) {
+    if (created) ::unlink(path.c_str());
+    return std::unexpected(failure_text(error, had_content, true));
+  }
   return {};
 }
 
@@ -94,6 +151,7 @@ bool take_identity(int fd, const struct stat& old) {
 }  // namespace
 
 std::expected<void, std::string> write_file_blocking(const std::string& path, const std::string& content) {
+  if (holds_nul(path)) return std::unexpected(nul_path_error);
   const std::string target = resolve_links(path);
   struct stat old {};
   const bool exists = ::lstat(target.c_str(), &old) == 0;
@@ -106,7 +164,13 @@ std::expected<void, std::string> write_file_blocking(const std::string& path, co
 
   std::string temporary;
   const int fd = create_temporary(target, temporary);
-  if (fd < 0) return write_in_place(path, content);
+  if (fd < 0) {
+    const int error = errno;
+    // Where the folder has no room even for an empty file, writing in place would
+    // need the same room and could end half-way.
+    if (lack_of_space(error)) return std::unexpected(failure_text(error, exists, false));
+    return write_in_place(path, content);
+  }
   if (exists && !take_identity(fd, old)) {
     ::close(fd);
     ::unlink(temporary.c_str());
@@ -119,7 +183,7 @@ std::expected<void, std::string> write_file_blocking(const std::string& path, co
   if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlink(temporary.c_str());
-    return std::unexpected(platform::io_error_text(error));
+    return std::unexpected(failure_text(error, exists, false));
   }
   return {};
 }

@@ -7,7 +7,9 @@ namespace tessvane::editor {
 // Replaces the content of the file at `path` (created when missing, links written
 // through) with `content`. The new content goes to a temporary file beside the
 // target that then takes its place, so a save that fails part-way leaves the old
-// content whole; where that cannot be done the file is written in place.
+// content whole; where that cannot be done for a reason other than a lack of space
+// the file is written in place, once the space for the new content is certain. An
+// error about a file that existed says whether its old content is intact.
 std::expected<void, std::string> write_file_blocking(const std::string& path, const std::string& content);
 
 // The `write_file` answer: JSON null.

@@ -2,9 +2,12 @@
 
 #include <sys/stat.h>
 
+#include "editor/path_text.hpp"
+
 namespace tessvane::editor {
 
 bool is_dir_blocking(const std::string& path) {
+  if (holds_nul(path)) return false;
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }

@@ -1,13 +1,23 @@
 #include "editor/git_runner.hpp"
 
+#include "editor/path_text.hpp"
 #include "platform/io_error.hpp"
 #include "platform/process.hpp"
 #include "platform/text.hpp"
 
 namespace tessvane::editor {
 
+std::optional<std::string> git_nul_refusal(const std::string& folder,
+                                           const std::vector<std::string>& arguments) {
+  if (holds_nul(folder)) return "git: folder contains a NUL byte";
+  for (const auto& argument : arguments)
+    if (holds_nul(argument)) return "git: argument contains a NUL byte";
+  return std::nullopt;
+}
+
 std::expected<std::string, std::string> run_git(const std::string& folder,
                                                 const std::vector<std::string>& arguments) {
+  if (auto refusal = git_nul_refusal(folder, arguments)) return std::unexpected(std::move(*refusal));
   // The folder is always passed, the empty one included, so that git never runs in
   // the application's own current folder by accident.
   auto run = platform::run_process("git", arguments, folder);

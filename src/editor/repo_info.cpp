@@ -2,6 +2,7 @@
 
 #include "editor/folder_test.hpp"
 #include "editor/git_runner.hpp"
+#include "editor/path_text.hpp"
 #include "platform/text.hpp"
 
 #include <optional>
@@ -64,6 +65,9 @@ std::vector<Worktree> parse_worktree_list(std::string_view porcelain) {
 }
 
 std::expected<RepoInfo, std::string> repo_info_blocking(const std::string& path) {
+  // Checked here as well as by the runner: cutting the last component could drop
+  // the NUL and ask about a folder the page never named.
+  if (holds_nul(path)) return std::unexpected(nul_path_error);
   const std::string folder = is_dir_blocking(path) ? path : parent_folder(path);
   auto top = run_git(folder, {"rev-parse", "--show-toplevel"});
   if (!top) return std::unexpected(std::move(top.error()));

@@ -39,6 +39,8 @@ struct SpawnActions {
   ~SpawnActions() { posix_spawn_file_actions_destroy(&actions); }
 };
 
+bool holds_nul(const std::string& text) { return text.find('\0') != std::string::npos; }
+
 void drain(Pipe& out, Pipe& err, std::string& out_text, std::string& err_text) {
   std::array<pollfd, 2> fds{pollfd{out.read, POLLIN, 0}, pollfd{err.read, POLLIN, 0}};
   std::array<std::string*, 2> sinks{&out_text, &err_text};
@@ -67,6 +69,12 @@ void drain(Pipe& out, Pipe& err, std::string& out_text, std::string& err_text) {
 std::expected<ProcessOutput, int> run_process(const std::string& program,
                                               const std::vector<std::string>& arguments,
                                               const std::optional<std::string>& working_folder) {
+  // The system reads each of these as a C string and would stop at a NUL, starting
+  // another program, argument or folder than the one asked for.
+  if (holds_nul(program) || (working_folder && holds_nul(*working_folder))) return std::unexpected(EINVAL);
+  for (const auto& argument : arguments)
+    if (holds_nul(argument)) return std::unexpected(EINVAL);
+
   Pipe out, err;
   if (int e = out.open()) return std::unexpected(e);
   if (int e = err.open()) return std::unexpected(e);

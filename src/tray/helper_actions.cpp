@@ -8,10 +8,7 @@
 #include <string>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
 #include "main/window_visibility.hpp"
-#include "platform/json_document.hpp"
 #include "platform/text.hpp"
 #include "tray/notifications_switch.hpp"
 
@@ -72,27 +69,6 @@ class LineReader {
 };
 
 }  // namespace
-
-std::optional<HelperAction> parse_helper_action(std::string_view line) {
-  const auto parsed = platform::parse_json_document(line);
-  if (!parsed || !parsed->is_object()) return std::nullopt;
-  const auto& value = *parsed;
-  const auto action = value.find("action");
-  if (action == value.end() || !action->is_string()) return std::nullopt;
-  const auto& name = action->get_ref<const std::string&>();
-  if (name == "notif") {
-    const auto on = value.find("on");
-    return HelperAction{HelperAction::Kind::Notifications, on == value.end() || !on->is_boolean() || on->get<bool>()};
-  }
-  if (name == "quit") return HelperAction{HelperAction::Kind::Quit};
-  if (name == "open") return HelperAction{HelperAction::Kind::Open};
-  if (name == "nav") {
-    const auto url = value.find("url");
-    if (url == value.end() || !url->is_string()) return std::nullopt;
-    return HelperAction{HelperAction::Kind::Navigate, true, url->get<std::string>()};
-  }
-  return std::nullopt;
-}
 
 void carry_out_helper_action(framework::App& app, const HelperAction& action) {
   switch (action.kind) {

@@ -174,6 +174,25 @@ TEST_F(Artifacts, SaveErrorAnswers) {
   EXPECT_TRUE(two.error().starts_with("save: read: Failed to read JSON: ")) << two.error();
 }
 
+TEST_F(Artifacts, SaveAnswersThatCannotBeReadAreErrorsNotFailures) {
+  env_.set("TESSVANE_TOKEN", "tok");
+  struct Case {
+    std::string body, complaint;
+  } const cases[] = {
+      {R"({"fileUrl":1e999})", "number overflow parsing '1e999'"},
+      {"[-1e400]", "number overflow parsing '-1e400'"},
+      {"\"\xff\"", "parse error at line 1, column 2: "},
+      {R"({"fileUrl":"\ud800"})", "parse error at line 1, column 19: "},
+      {std::string(100000, '['), "parse error at line 1, column 100001: "},
+  };
+  for (const auto& c : cases) {
+    next_ = Answer{200, {}, c.body};
+    const auto saved = artifact_save_blocking(1, "x");
+    ASSERT_FALSE(saved) << c.body.substr(0, 40);
+    EXPECT_TRUE(saved.error().starts_with("save: read: Failed to read JSON: " + c.complaint)) << saved.error();
+  }
+}
+
 TEST_F(Artifacts, SaveFailsAtTheFifthRedirectAnswer) {
   env_.set("TESSVANE_TOKEN", "tok");
   // The base address makes the save's path "/hop1?/api/...", and every /hopN

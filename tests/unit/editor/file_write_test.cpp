@@ -14,17 +14,11 @@ namespace tessvane::editor {
 namespace {
 
 using testing::file_content;
+using testing::names_in;
 using testing::put_file;
 using testing::TempFolder;
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> names_in(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 mode_t mode_of(const std::string& path) {
   struct stat info {};
@@ -153,7 +147,7 @@ TEST(WriteFileTest, FailedWriteLeavesTheOldContentWhole) {
   ::signal(SIGXFSZ, old_handler);
 
   ASSERT_FALSE(result.has_value());
-  EXPECT_EQ(result.error(), "File too large (os error 27)");
+  EXPECT_EQ(result.error(), "File too large (os error 27); the old content is intact");
   EXPECT_TRUE(file_content(path) == old_content);
   EXPECT_EQ(names_in(temp.path()), std::vector<std::string>{"precious.txt"});
 }
@@ -195,7 +189,7 @@ TEST(WriteFileTest, ReadOnlyFileIsRefusedNotReplaced) {
     result = write_file_blocking(path, "new\n");
   }
   ASSERT_FALSE(result.has_value());
-  EXPECT_EQ(result.error(), "Permission denied (os error 13)");
+  EXPECT_EQ(result.error(), "Permission denied (os error 13); the old content is intact");
   EXPECT_EQ(file_content(path), "old\n");
   EXPECT_EQ(names_in(folder), std::vector<std::string>{"read only.txt"});
 }
