@@ -46,7 +46,7 @@ async function waitForGeometry(window, wanted, what) {
   return waitFor(async () => {
     last = await geometry(window);
     return wanted(last) ? last : null;
-  }, { what: `${what} (last ${JSON.stringify(last)})` });
+  }, { what: () => `${what} (last ${JSON.stringify(last)})` });
 }
 
 // Waits for the application's own view of the window's size, so that a resize has

@@ -39,7 +39,7 @@ function waitForVisible(wanted, what) {
   return waitFor(async () => {
     last = await mainWindows({ visible: true });
     return JSON.stringify(last) === JSON.stringify([...wanted].sort());
-  }, { what: `${what} (visible: ${JSON.stringify(last)})` });
+  }, { what: () => `${what} (visible: ${JSON.stringify(last)})` });
 }
 
 function waitForVisibleCount(count, what) {
@@ -47,7 +47,7 @@ function waitForVisibleCount(count, what) {
   return waitFor(async () => {
     last = await mainWindows({ visible: true });
     return last.length === count ? last : null;
-  }, { what: `${what} (visible: ${JSON.stringify(last)})` });
+  }, { what: () => `${what} (visible: ${JSON.stringify(last)})` });
 }
 
 function waitForVisibility(driver, wanted) {

@@ -30,7 +30,7 @@ export function waitForUrl(driver, wanted, { timeout = 10_000 } = {}) {
   return waitFor(async () => {
     last = await currentUrl(driver);
     return last !== null && matches(last) ? last : null;
-  }, { timeout, what: `the window to show ${wanted} (last ${last})` });
+  }, { timeout, what: () => `the window to show ${wanted} (last ${last})` });
 }
 
 // The text of the element with the given id, or null when there is none (yet).
@@ -44,7 +44,7 @@ export function waitForText(driver, id, wanted, { timeout = 10_000 } = {}) {
   return waitFor(async () => {
     last = await textOf(driver, id);
     return last === wanted ? last : null;
-  }, { timeout, what: `#${id} to read ${JSON.stringify(wanted)} (last ${JSON.stringify(last)})` });
+  }, { timeout, what: () => `#${id} to read ${JSON.stringify(wanted)} (last ${JSON.stringify(last)})` });
 }
 
 // A WebDriver click, which the page sees as the user's own gesture (a scripted click

@@ -5,7 +5,8 @@ import { setTimeout as sleep } from "node:timers/promises";
 export { sleep };
 
 // Polls `probe` until it returns a value other than undefined, null or false, and
-// returns that value; throws after `timeout` ms with `what` and the last failure.
+// returns that value; throws after `timeout` ms with `what` (a text, or a function
+// giving one, read at the time-out) and the last failure.
 export async function waitFor(probe, { timeout = 10_000, interval = 100, what = "condition" } = {}) {
   const deadline = Date.now() + timeout;
   let lastError;
@@ -19,7 +20,8 @@ export async function waitFor(probe, { timeout = 10_000, interval = 100, what = 
     }
     if (Date.now() >= deadline) {
       const detail = lastError ? `: ${lastError.message ?? lastError}` : "";
-      throw new Error(`timed out after ${timeout} ms waiting for ${what}${detail}`);
+      const name = typeof what === "function" ? what() : what;
+      throw new Error(`timed out after ${timeout} ms waiting for ${name}${detail}`);
     }
     await sleep(interval);
   }
