@@ -1,0 +1,71 @@
+// The editor page's file-finder ranking, taken from the page's module and run in a
+// fresh global.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import vm from "node:vm";
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+const page = readFileSync(path.join(root, "web/editor.html"), "utf8");
+
+// A top-level declaration of the page's module: from its first line to the line that
+// closes it at the left margin.
+function declaration(name) {
+  const lines = page.split("\n");
+  const start = lines.findIndex((line) => new RegExp(`^(?:async )?(?:function|const|let) ${name}\\b`).test(line));
+  assert.ok(start >= 0, `${name} is declared in the page`);
+  if (/;\s*$/.test(lines[start])) return lines[start];
+  const end = lines.findIndex((line, i) => i > start && /^[}\]]/.test(line));
+  return lines.slice(start, end + 1).join("\n");
+}
+
+const context = vm.createContext({});
+vm.runInContext(["lastSegment", "fuzzy"].map(declaration).join("\n") + "\nthis.fuzzy = fuzzy;", context);
+// Arrays made in the context are compared by value in this realm.
+const fuzzy = (query, paths) => [...context.fuzzy(query, paths)];
+
+test("the worked example ranks the five paths in their order", () => {
+  const ranked = ["src/editor.rs", "docs/EDITING.md", "web/editor.html", "src/main/edit/x.rs", "e/d/i/t.txt"];
+  const shuffled = [ranked[3], ranked[1], ranked[4], ranked[0], ranked[2], "tide.md", "x/y"];
+  assert.deepEqual(fuzzy("edit", shuffled), ranked);
+});
+
+test("query, path and length are counted in characters, not UTF-16 units", () => {
+  const paths = ["emoji/bbbbbbq.ts", "emoji/😀😀😀😀q.ts", "emoji/q😀.md"];
+  const cases = [
+    // 14 characters against 16: the shorter path ranks first for the same hits.
+    ["q", ["emoji/q😀.md", "emoji/😀😀😀😀q.ts", "emoji/bbbbbbq.ts"]],
+    ["😀q", ["emoji/😀😀😀😀q.ts"]],
+    ["q😀", ["emoji/q😀.md"]],
+    ["😀😀", ["emoji/😀😀😀😀q.ts"]],
+  ];
+  for (const [query, expected] of cases) assert.deepEqual(fuzzy(query, paths), expected, query);
+});
+
+test("blanks and letter case are ignored, and an empty query lists the first 200 unscored", () => {
+  const paths = Array.from({ length: 250 }, (_, i) => `dir/file-${i}.txt`);
+  assert.deepEqual(fuzzy("", paths), paths.slice(0, 200));
+  assert.deepEqual(fuzzy(" \t ", paths), paths.slice(0, 200));
+  assert.deepEqual(fuzzy("FI LE-24 9", paths), ["dir/file-249.txt"]);
+});
+
+test("a path with the query's characters only out of order is dropped", () => {
+  assert.deepEqual(fuzzy("ba", ["ab.txt", "b/a.txt"]), ["b/a.txt"]);
+});
+
+test("the match is greedy: each character is taken at its first occurrence", () => {
+  // In "a_ab" the first a is taken, so the hits are two runs of one, not one of two.
+  assert.deepEqual(fuzzy("ab", ["a_ab", "zzab"]), ["zzab", "a_ab"]);
+});
+
+test("at most 60 paths come back, equal scores in the list's order", () => {
+  const paths = Array.from({ length: 100 }, (_, i) => `p${String(i).padStart(3, "0")}/e.txt`);
+  const shown = fuzzy("e", paths.toReversed());
+  assert.equal(shown.length, 60);
+  assert.deepEqual(shown, paths.toReversed().slice(0, 60));
+  // A better hit late in the list still comes first.
+  const better = [...paths, "e"];
+  assert.equal(fuzzy("e", better)[0], "e");
+});
