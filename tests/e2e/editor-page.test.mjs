@@ -369,7 +369,8 @@ describe("editor page", () => {
     const repo = repoFor();
     await freshEditor();
     await request({ path: repo });
-    await waitForState((s) => s.changed.length === 3, "the changed list against the merge base");
+    const loaded = await waitForState((s) => s.changed.length === 3, "the changed list against the merge base");
+    assert.deepEqual([loaded.tabs, loaded.code, loaded.emptyShown], [[], [], true], "a folder opens no tab and holds no editor");
     const { driver } = app;
     assert.equal(await driver.findElement(By.id("base-pr")).getText(), "vs main");
     await driver.findElement(By.id("base-head")).click();
