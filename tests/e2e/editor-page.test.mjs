@@ -303,6 +303,43 @@ describe("editor page", () => {
     assert.equal(opened.code[0].path, path.join(repo, "emoji", "😀😀😀😀q.ts"));
   });
 
+  test("the finder's list scrolls with the selection through all 60 results, and a click picks", { timeout: TEST_TIMEOUT }, async () => {
+    const extra = {};
+    for (let i = 0; i < 80; i += 1) extra[`list/item-${String(i).padStart(2, "0")}.txt`] = `item ${i}\n`;
+    const repo = repoFor(extra);
+    await freshEditor();
+    await request({ path: repo });
+    await waitForState((s) => s.tree.includes("list/"), "the repository in the side bar");
+    const { driver } = app;
+    const input = await openFinder();
+    await input.sendKeys("item");
+    // Equal scores keep the file list's order; 60 are kept.
+    const view = `
+      const list = document.getElementById("plist");
+      const box = list.getBoundingClientRect();
+      const rows = [...list.querySelectorAll(".row")];
+      const sel = list.querySelector(".row.sel");
+      const at = sel && sel.getBoundingClientRect();
+      return { count: rows.length, first: rows[0] && rows[0].textContent, last: rows.at(-1) && rows.at(-1).textContent,
+        selected: sel && sel.textContent, inView: Boolean(at && at.top >= box.top - 1 && at.bottom <= box.bottom + 1) };`;
+    await waitFor(async () => (await driver.executeScript(view)).selected === "list/item-00.txt", { what: "the ranked list" });
+    for (let i = 0; i < 45; i += 1) await input.sendKeys(Key.ARROW_DOWN);
+    const down = await waitFor(async () => {
+      const shown = await driver.executeScript(view);
+      return shown.selected === "list/item-45.txt" ? shown : null;
+    }, { what: "the selection 45 rows down" });
+    assert.ok(down.inView, "the selected row is in the list's view");
+    assert.ok(down.count < 60, `only the rows in view are built (${down.count})`);
+
+    // Scrolled to the end by hand, the last of the 60 comes into view and a click opens it.
+    await driver.executeScript("const list = document.getElementById('plist'); list.scrollTop = list.scrollHeight;");
+    await waitFor(async () => (await driver.executeScript(view)).last === "list/item-59.txt", { what: "the end of the list" });
+    const rows = await driver.findElements(By.css("#plist .row"));
+    await rows.at(-1).click();
+    const opened = await waitForState((s) => s.code[0]?.text === "item 59\n", "list/item-59.txt");
+    assert.equal(opened.paletteOpen, false);
+  });
+
   test("closing a dirty tab asks first, and a no keeps it", { timeout: TEST_TIMEOUT }, async () => {
     const repo = repoFor();
     await freshEditor();

@@ -22,7 +22,8 @@ function declaration(name) {
 }
 
 const context = vm.createContext({});
-vm.runInContext(["lastSegment", "fuzzy"].map(declaration).join("\n") + "\nthis.fuzzy = fuzzy;", context);
+const names = ["lastSegment", "SURROGATE_PAIR", "characters", "finderCache", "finderLists", "FINDER_LIMIT", "finderHits", "fuzzy"];
+vm.runInContext(names.map(declaration).join("\n") + "\nthis.fuzzy = fuzzy;", context);
 // Arrays made in the context are compared by value in this realm.
 const fuzzy = (query, paths) => [...context.fuzzy(query, paths)];
 
@@ -68,4 +69,60 @@ test("at most 60 paths come back, equal scores in the list's order", () => {
   // A better hit late in the list still comes first.
   const better = [...paths, "e"];
   assert.equal(fuzzy("e", better)[0], "e");
+});
+
+// The ranking as written out step by step: every path walked character by character,
+// every hit kept, one stable sort.
+function walkedRanking(query, paths) {
+  const q = [...query.toLowerCase().replace(/\s+/g, "")];
+  if (!q.length) return paths.slice(0, 200);
+  const scored = [];
+  paths.forEach((path, order) => {
+    const lower = path.toLowerCase();
+    let at = 0;
+    let score = 0;
+    let run = 0;
+    for (const ch of lower) {
+      if (at >= q.length) break;
+      if (ch === q[at]) {
+        at += 1;
+        run += 1;
+        score += 2 * run;
+      } else {
+        run = 0;
+      }
+    }
+    if (at < q.length) return;
+    if (lower.slice(lower.lastIndexOf("/") + 1).includes(q.join(""))) score += 120;
+    scored.push({ path, order, score: score - [...path].length / 8 });
+  });
+  scored.sort((a, b) => b.score - a.score || a.order - b.order);
+  return scored.slice(0, 60).map((entry) => entry.path);
+}
+
+test("the ranking equals the step-by-step walk on many paths and queries", () => {
+  // A fixed pseudo-random sequence, so that a failure repeats.
+  let seed = 12345;
+  const random = (n) => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return seed % n;
+  };
+  const alphabet = ["a", "b", "e", "E", "d", "/", ".", "-", "😀", "é", "1"];
+  const word = (max) => Array.from({ length: 1 + random(max) }, () => alphabet[random(alphabet.length)]).join("");
+  const paths = Array.from({ length: 3000 }, () => word(14));
+  for (let i = 0; i < 300; i += 1) {
+    const query = word(4) + (i % 10 === 0 ? " " + word(2) : "");
+    assert.deepEqual(fuzzy(query, paths), walkedRanking(query, paths), JSON.stringify(query));
+  }
+  // Typed a key at a time, with a slip corrected halfway, as the finder sees a query.
+  for (let i = 0; i < 40; i += 1) {
+    const query = word(3) + word(3);
+    const typed = [...query];
+    const steps = typed.map((_, n) => typed.slice(0, n + 1).join(""));
+    steps.splice(2, 0, steps[1] + "x", steps[1]);
+    for (const step of steps) assert.deepEqual(fuzzy(step, paths), walkedRanking(step, paths), JSON.stringify(step));
+  }
+  // A new list is scored whole, even for a query that extends the last one.
+  const other = paths.map((p) => p + "b");
+  assert.deepEqual(fuzzy("ab", other), walkedRanking("ab", other));
 });
