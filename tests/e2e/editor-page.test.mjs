@@ -252,7 +252,7 @@ describe("editor page", () => {
   });
 
   test("a relative import is a link that opens its file with Ctrl+click", { timeout: TEST_TIMEOUT }, async () => {
-    const repo = repoFor();
+    const repo = repoFor({ "src/wide.js": `import { c } from "./c"; // ${"😀".repeat(275)}\n` });
     await freshEditor();
     await request({ path: path.join(repo, "src", "b.js") });
     await waitForState((s) => s.code[0]?.path.endsWith("/b.js"), "src/b.js on screen");
@@ -266,6 +266,15 @@ describe("editor page", () => {
     const opened = await waitForState((s) => s.tabs.length === 2 && s.code[0]?.path.endsWith("/c.ts"),
       "src/c.ts in the code editor");
     assert.deepEqual(opened.tabs.map((t) => t.title), ["src/b.js", "src/c.ts"]);
+
+    // 303 characters, but 578 UTF-16 units: within the 500-character limit.
+    await request({ path: path.join(repo, "src", "wide.js") });
+    await waitForState((s) => s.code[0]?.path.endsWith("/wide.js"), "src/wide.js on screen");
+    const wide = await waitFor(async () => {
+      const found = await driver.findElements(By.css("#editor .detected-link"));
+      return found.length ? found[0] : null;
+    }, { what: "the link on a line of wide characters" });
+    assert.equal(await wide.getText(), "./c");
   });
 
   test("Ctrl+P ranks the files for a query, and the arrow keys and Enter pick one", { timeout: TEST_TIMEOUT }, async () => {
