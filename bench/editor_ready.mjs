@@ -6,6 +6,7 @@
 // WebKitGTK window that shows the same editor component and file served from memory
 // (bench_bare_editor). The two sides take turns run by run, each run a fresh process.
 //   node bench/editor_ready.mjs [RUNS]   (default 7)
+// TESSVANE_BINARY names another build of the application to measure.
 import fs from "node:fs";
 import path from "node:path";
 import { makeDesktopHome } from "../tests/e2e/lib/desktop-home.mjs";
@@ -49,7 +50,7 @@ async function applicationRun() {
   const app = await env.launch();
   try {
     await mainWindowSettled(app);
-    await openEditorWindow(env, app, shown);
+    await openEditorWindow(env, app, shown, { timeout: 30_000 });
     return await waitFor(() => app.driver.executeScript(READY), { what: "the editor page's ready mark", timeout: 60_000, interval: 50 });
   } finally {
     await app.stop();

@@ -65,7 +65,7 @@ const figures = Object.fromEntries(QUERIES.map((q) => [q.name, { built: [], pain
 try {
   const app = await env.launch();
   await mainWindowSettled(app);
-  await openEditorWindow(env, app, path.join(repo, "README.md"));
+  await openEditorWindow(env, app, path.join(repo, "README.md"), { timeout: 30_000 });
   const { driver } = app;
   await waitFor(() => driver.executeScript('return performance.getEntriesByName("editor-ready").length > 0;'),
     { what: "README.md on screen", timeout: 60_000 });

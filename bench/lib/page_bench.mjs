@@ -6,14 +6,12 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { applicationBinary } from "../../tests/e2e/lib/app.mjs";
-import { waitForUrl } from "../../tests/e2e/lib/page.mjs";
-import { startProcess } from "../../tests/e2e/lib/processes.mjs";
-import { waitFor, withTimeout } from "../../tests/e2e/lib/wait.mjs";
+import { waitFor } from "../../tests/e2e/lib/wait.mjs";
+
+export { openEditorWindow } from "../../tests/e2e/lib/editor-window.mjs";
 
 export const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 export const BUILD = path.join(ROOT, "build/default");
-export const EDITOR_PAGE = "tessvane-app://localhost/editor.html";
 
 export function buildTargets(...targets) {
   execFileSync("cmake", ["--preset", "default"], { cwd: ROOT, stdio: ["ignore", "ignore", "inherit"] });
@@ -73,25 +71,6 @@ export function fixtureRepo(name, { files, branchChanges = {}, uncommitted = {} 
   write(Object.entries(uncommitted));
   fs.writeFileSync(done, "");
   return repo;
-}
-
-/**
- * Opens the editor window of the running application `app` with an edit link for
- * `target`, handed over by a second launch as a click on the link would, and switches
- * the driver to it.
- */
-export async function openEditorWindow(env, app, target) {
-  const main = await app.driver.getWindowHandle();
-  const child = startProcess("edit-link", applicationBinary(),
-    [`tessvane://edit?path=${encodeURIComponent(target)}`],
-    { env: { ...env.env, ...app.desktop.env, TESSVANE_URL: app.baseUrl }, logDir: app.logs });
-  await withTimeout(child.exited, 30_000, "the second launch to hand over and exit");
-  const handles = await waitFor(async () => {
-    const all = await app.driver.getAllWindowHandles();
-    return all.length === 2 ? all : null;
-  }, { what: "the editor window", timeout: 30_000, interval: 20 });
-  await app.driver.switchTo().window(handles.find((handle) => handle !== main));
-  await waitForUrl(app.driver, EDITOR_PAGE, { timeout: 30_000 });
 }
 
 // The main window's page fully loaded, so that its start does not overlap the measure.

@@ -9,14 +9,11 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { By, Key } from "selenium-webdriver";
-import { applicationBinary } from "./lib/app.mjs";
+import { EDITOR_PAGE, openEditorWindow } from "./lib/editor-window.mjs";
 import { git } from "./lib/git.mjs";
 import { startEnvironment } from "./lib/harness.mjs";
 import { waitForUrl } from "./lib/page.mjs";
-import { startProcess } from "./lib/processes.mjs";
-import { waitFor, withTimeout } from "./lib/wait.mjs";
-
-const EDITOR_PAGE = "tessvane-app://localhost/editor.html";
+import { waitFor } from "./lib/wait.mjs";
 const B_JS = 'import { c } from "./c";\nexport const b = c;\n';
 const RANKED = ["src/editor.rs", "docs/EDITING.md", "web/editor.html", "src/main/edit/x.rs", "e/d/i/t.txt"];
 const TEST_TIMEOUT = 90_000;
@@ -121,17 +118,7 @@ describe("editor page", () => {
     if (app) await app.stop();
     app = null;
     app = await env.launch({ env: { TESSVANE_TOKEN: "test-token" } });
-    const main = await app.driver.getWindowHandle();
-    const child = startProcess("edit-link", applicationBinary(),
-      [`tessvane://edit?path=${encodeURIComponent(target)}`],
-      { env: { ...env.env, ...app.desktop.env, TESSVANE_URL: app.baseUrl }, logDir: app.logs });
-    await withTimeout(child.exited, 15_000, "the second launch to hand over and exit");
-    const handles = await waitFor(async () => {
-      const all = await app.driver.getAllWindowHandles();
-      return all.length === 2 ? all : null;
-    }, { what: "the editor window" });
-    await app.driver.switchTo().window(handles.find((handle) => handle !== main));
-    await waitForUrl(app.driver, EDITOR_PAGE);
+    await openEditorWindow(env, app, target);
   }
 
   // The editor page loaded afresh with nothing pending: it opens the project picker,
