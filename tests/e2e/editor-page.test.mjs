@@ -19,10 +19,13 @@ const RANKED = ["src/editor.rs", "docs/EDITING.md", "web/editor.html", "src/main
 const TEST_TIMEOUT = 90_000;
 
 // What the page shows, read in the page: the side bar's rows, the tabs and, through
-// the editor component's own module, the editors and their buffers.
+// the editor component's own module, the editors and their buffers. It is read in a
+// task of its own, so never halfway through the page's handling of an answer (the
+// steps between two of its awaits would otherwise show).
 const PAGE_STATE = `
   const rows = (id) => [...document.querySelectorAll("#" + id + " .row")].map((r) => r.dataset.path);
-  return import("/codeedit-2.mjs").then(({ monaco }) => {
+  const inOwnTask = (read) => new Promise((resolve) => setTimeout(() => resolve(read())));
+  return import("/codeedit-2.mjs").then(({ monaco }) => inOwnTask(() => {
     const code = monaco.editor.getEditors().filter((e) => !e.getContainerDomNode().closest(".monaco-diff-editor"));
     const diff = monaco.editor.getDiffEditors().map((d) => d.getModel())
       .map((m) => m && { original: m.original.getValue(), modified: m.modified.getValue() });
@@ -46,7 +49,7 @@ const PAGE_STATE = `
       }),
       diff,
     };
-  });`;
+  }));`;
 
 // The standard fixture: a branch "feature" with a commit of its own over "main", an
 // uncommitted change and an untracked file. Against the merge base with main the
