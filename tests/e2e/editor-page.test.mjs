@@ -198,6 +198,9 @@ describe("editor page", () => {
     assert.deepEqual(shown.code.map(({ path: p, text }) => ({ path: p, text })),
       [{ path: path.join(repo, "a.txt"), text: "first\nsecond\n" }]);
     assert.deepEqual(shown.diff, []);
+    assert.deepEqual(await app.driver.executeScript(
+      "return [document.querySelectorAll('[data-icon]').length, document.querySelectorAll('#reload > svg').length];"),
+    [0, 1], "the icon placeholder is replaced by its icon");
 
     const png = await app.driver.takeScreenshot();
     fs.writeFileSync(path.join(app.logs, "editor-code.png"), Buffer.from(png, "base64"));
