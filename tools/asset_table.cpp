@@ -1,7 +1,7 @@
-// Writes a C++ source that embeds files in the program: brotli-compressed with the
-// SHA-256 digests of the scripts (the embedded pages), or as plain text (the page
-// scripts). The bytes go in through the assembler's .incbin, which keeps multi-
-// megabyte files out of the compiler's way.
+// Writes a C++ source that embeds files in the program: brotli-compressed with their
+// sizes and the SHA-256 digests of the scripts (the embedded pages), or as plain text
+// (the page scripts). The bytes go in through the assembler's .incbin, which keeps
+// multi-megabyte files out of the compiler's way.
 #include <brotli/encode.h>
 #include <openssl/evp.h>
 
@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
     fs::path blob;
     std::string digest;
     std::string content_hash;  // keeps the source changing with the bytes it embeds
+    std::size_t size = 0;      // before compression, so that a reader decompresses in one step
   };
   std::vector<Entry> entries;
   for (int i = 6; i < argc; ++i) {
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     e.content_hash = sha256_base64(content);
+    e.size = content.size();
     if (pages && (ends_with(*key, ".js") || ends_with(*key, ".mjs")))
       e.digest = "'sha256-" + sha256_base64(content) + "'";
     entries.push_back(std::move(e));
@@ -147,7 +149,7 @@ int main(int argc, char** argv) {
     cpp << "framework::Assets " << function << "() {\n  return framework::Assets(\n    {\n";
     for (const auto& e : entries)
       cpp << "      {" << quoted(e.key) << ", {" << e.symbol << ", static_cast<std::size_t>("
-          << e.symbol << "_end - " << e.symbol << ")}},\n";
+          << e.symbol << "_end - " << e.symbol << ")}, " << e.size << "},\n";
     cpp << "    },\n    {\n";
     for (const auto* e : scripts) cpp << "      " << quoted(e->digest) << ",\n";
     cpp << "    });\n}\n";

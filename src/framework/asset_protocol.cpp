@@ -46,7 +46,7 @@ std::string content_type_for(std::string_view name) {
   return "application/octet-stream";
 }
 
-Result<ServedAsset> serve_asset(const Assets& assets, std::string_view request_path) {
+Result<ResolvedAsset> resolve_asset(const Assets& assets, std::string_view request_path) {
   std::string_view raw = request_path;
   if (!raw.empty() && raw.back() == '/') raw.remove_suffix(1);
   std::string path = percent_decode(raw);
@@ -57,11 +57,22 @@ Result<ServedAsset> serve_asset(const Assets& assets, std::string_view request_p
 
   for (const std::string& candidate :
        {path, path + ".html", path + "/index.html", std::string("index.html")}) {
-    if (auto bytes = assets.get("/" + candidate)) {
-      return ServedAsset{std::move(*bytes), content_type_for(candidate)};
-    }
+    if (const AssetEntry* entry = assets.find("/" + candidate))
+      return ResolvedAsset{*entry, content_type_for(candidate)};
   }
   return fail("asset not found: " + path);
+}
+
+Result<ServedAsset> load_asset(const ResolvedAsset& asset) {
+  auto bytes = decompress(asset.entry);
+  if (!bytes) return fail("asset corrupt: " + std::string(asset.entry.key));
+  return ServedAsset{std::move(*bytes), asset.content_type};
+}
+
+Result<ServedAsset> serve_asset(const Assets& assets, std::string_view request_path) {
+  auto resolved = resolve_asset(assets, request_path);
+  if (!resolved) return fail(std::move(resolved.error()));
+  return load_asset(*resolved);
 }
 
 }  // namespace tessvane::framework

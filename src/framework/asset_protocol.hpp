@@ -18,6 +18,16 @@ struct ServedAsset {
   std::string content_type;
 };
 
+// The file that answers a request, found without decompressing it.
+struct ResolvedAsset {
+  AssetEntry entry;
+  std::string content_type;
+};
+
+// Finds the file for the request's path, with the protocol's fallback order.
+Result<ResolvedAsset> resolve_asset(const Assets& assets, std::string_view request_path);
+// Decompresses a found file: the slow half of an answer, safe on any thread.
+Result<ServedAsset> load_asset(const ResolvedAsset& asset);
 // Answers one request of the embedded-asset protocol for the request's path.
 Result<ServedAsset> serve_asset(const Assets& assets, std::string_view request_path);
 

@@ -3,7 +3,6 @@
 #include <brotli/decode.h>
 
 #include <algorithm>
-#include <memory>
 
 namespace tessvane::framework {
 
@@ -13,11 +12,16 @@ Assets::Assets(std::vector<AssetEntry> files, std::vector<std::string_view> scri
       script_digests_(std::move(script_digests)),
       inline_script_digests_(std::move(inline_script_digests)) {}
 
-std::optional<std::vector<std::uint8_t>> Assets::get(std::string_view key) const {
+const AssetEntry* Assets::find(std::string_view key) const {
   const auto it = std::find_if(files_.begin(), files_.end(),
                                [&](const AssetEntry& e) { return e.key == key; });
-  if (it == files_.end()) return std::nullopt;
-  return brotli_decompress(it->compressed);
+  return it == files_.end() ? nullptr : &*it;
+}
+
+std::optional<std::vector<std::uint8_t>> Assets::get(std::string_view key) const {
+  const AssetEntry* entry = find(key);
+  if (!entry) return std::nullopt;
+  return decompress(*entry);
 }
 
 std::vector<std::string> Assets::digests_for(std::string_view page_key) const {
@@ -28,24 +32,18 @@ std::vector<std::string> Assets::digests_for(std::string_view page_key) const {
   return out;
 }
 
-std::optional<std::vector<std::uint8_t>> brotli_decompress(std::span<const std::uint8_t> data) {
-  std::unique_ptr<BrotliDecoderState, decltype(&BrotliDecoderDestroyInstance)> state(
-      BrotliDecoderCreateInstance(nullptr, nullptr, nullptr), BrotliDecoderDestroyInstance);
-  if (!state) return std::nullopt;
-  std::vector<std::uint8_t> out;
-  std::size_t available_in = data.size();
-  const std::uint8_t* next_in = data.data();
-  std::uint8_t buffer[1 << 16];
-  for (;;) {
-    std::size_t available_out = sizeof buffer;
-    std::uint8_t* next_out = buffer;
-    const auto result = BrotliDecoderDecompressStream(state.get(), &available_in, &next_in,
-                                                      &available_out, &next_out, nullptr);
-    out.insert(out.end(), buffer, next_out);
-    if (result == BROTLI_DECODER_RESULT_SUCCESS) return out;
-    // A truncated stream needs more input than there is: as corrupt as an error.
-    if (result != BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) return std::nullopt;
-  }
+std::optional<std::vector<std::uint8_t>> decompress(const AssetEntry& entry) {
+  std::vector<std::uint8_t> out(entry.size);
+  std::size_t decoded = out.size();
+  // The decoder wants somewhere to write even when there is nothing to write.
+  std::uint8_t nowhere = 0;
+  // A stream that decodes to more than the recorded size fails here for want of
+  // room; one that decodes to less is caught by the size check.
+  if (BrotliDecoderDecompress(entry.compressed.size(), entry.compressed.data(), &decoded,
+                              out.empty() ? &nowhere : out.data()) != BROTLI_DECODER_RESULT_SUCCESS ||
+      decoded != out.size())
+    return std::nullopt;
+  return out;
 }
 
 }  // namespace tessvane::framework

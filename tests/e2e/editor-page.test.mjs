@@ -1,29 +1,31 @@
-// The editor page on a real repository: an edit link opens the editor window on a
+// The editor page on real repositories: an edit link opens the editor window on a
 // changed file, the side bar lists the changes and the files, the file shows in the
-// code editor, a save reaches the disk, and the changed list opens the diff against
-// the base.
+// code editor, a save reaches the disk, the changed list opens the diff against the
+// base, and the file finder, tabs, reload and artifacts behave as a user expects.
+// Every test starts from a freshly loaded page and a repository of its own.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { By, Key } from "selenium-webdriver";
-import { applicationBinary } from "./lib/app.mjs";
+import { EDITOR_PAGE, openEditorWindow } from "./lib/editor-window.mjs";
 import { git } from "./lib/git.mjs";
 import { startEnvironment } from "./lib/harness.mjs";
 import { waitForUrl } from "./lib/page.mjs";
-import { startProcess } from "./lib/processes.mjs";
-import { waitFor, withTimeout } from "./lib/wait.mjs";
-
-const EDITOR_PAGE = "tessvane-app://localhost/editor.html";
+import { waitFor } from "./lib/wait.mjs";
 const B_JS = 'import { c } from "./c";\nexport const b = c;\n';
 const RANKED = ["src/editor.rs", "docs/EDITING.md", "web/editor.html", "src/main/edit/x.rs", "e/d/i/t.txt"];
+const TEST_TIMEOUT = 90_000;
 
 // What the page shows, read in the page: the side bar's rows, the tabs and, through
-// the editor component's own module, the editors and their buffers.
+// the editor component's own module, the editors and their buffers. It is read in a
+// task of its own, so never halfway through the page's handling of an answer (the
+// steps between two of its awaits would otherwise show).
 const PAGE_STATE = `
   const rows = (id) => [...document.querySelectorAll("#" + id + " .row")].map((r) => r.dataset.path);
-  return import("/codeedit-2.mjs").then(({ monaco }) => {
+  const inOwnTask = (read) => new Promise((resolve) => setTimeout(() => resolve(read())));
+  return import("/codeedit-2.mjs").then(({ monaco }) => inOwnTask(() => {
     const code = monaco.editor.getEditors().filter((e) => !e.getContainerDomNode().closest(".monaco-diff-editor"));
     const diff = monaco.editor.getDiffEditors().map((d) => d.getModel())
       .map((m) => m && { original: m.original.getValue(), modified: m.modified.getValue() });
@@ -35,16 +37,56 @@ const PAGE_STATE = `
       tree: rows("tree"),
       tabs: [...document.querySelectorAll("#tabs .tab")].map((t) => ({ title: t.title, cls: t.className })),
       emptyShown: !document.getElementById("empty").hidden,
-      code: code.map((e) => e.getModel() && { path: e.getModel().uri.path, text: e.getModel().getValue() }),
+      paletteOpen: document.getElementById("palette").classList.contains("open"),
+      dialogOpen: document.getElementById("dialog").classList.contains("open"),
+      code: code.map((e) => e.getModel() && {
+        path: e.getModel().uri.path,
+        text: e.getModel().getValue(),
+        model: e.getModel().id,
+        line: e.getPosition().lineNumber,
+        column: e.getPosition().column,
+        scrollTop: e.getScrollTop(),
+      }),
       diff,
     };
-  });`;
+  }));`;
 
-describe("editor page", { timeout: 120_000 }, () => {
+// The standard fixture: a branch "feature" with a commit of its own over "main", an
+// uncommitted change and an untracked file. Against the merge base with main the
+// changed list shows the branch's commit too, against HEAD only the uncommitted ones.
+function makeRepo(extra = {}) {
+  const repo = fs.realpathSync(fs.mkdtempSync(path.join(tmpdir(), "tessvane-e2e-editor-")));
+  const write = (file, text) => {
+    fs.mkdirSync(path.join(repo, path.dirname(file)), { recursive: true });
+    fs.writeFileSync(path.join(repo, file), text);
+  };
+  write("a.txt", "first\n");
+  write("src/b.js", B_JS);
+  write("src/c.ts", "export const c = 2;\n");
+  // The file finder's ranking example, best first for the query "edit".
+  for (const file of RANKED) write(file, "x\n");
+  for (const [file, text] of Object.entries(extra)) write(file, text);
+  git(repo, "init", "-q", "-b", "main");
+  git(repo, "add", ".");
+  git(repo, "commit", "-q", "-m", "first");
+  git(repo, "checkout", "-q", "-b", "feature");
+  write("src/c.ts", "export const c = 3;\n");
+  git(repo, "commit", "-q", "-am", "second");
+  write("a.txt", "first\nsecond\n");
+  write("new.txt", "new\n");
+  return repo;
+}
+
+describe("editor page", () => {
   let env;
-  let app;
-  let repo;
-  let editor;
+  let app = null;
+  const folders = [];
+
+  const repoFor = (extra) => {
+    const repo = makeRepo(extra);
+    folders.push(repo);
+    return repo;
+  };
 
   async function state() {
     return app.driver.executeScript(PAGE_STATE);
@@ -56,57 +98,93 @@ describe("editor page", { timeout: 120_000 }, () => {
       return await waitFor(async () => {
         last = await state();
         return check(last) ? last : null;
-      }, { what });
+      }, { what, timeout: 20_000 });
     } catch (error) {
       error.message += `\nlast page state: ${JSON.stringify(last)}`;
       throw error;
     }
   }
 
-  before(async () => {
-    repo = fs.realpathSync(fs.mkdtempSync(path.join(tmpdir(), "tessvane-e2e-editor-")));
-    fs.mkdirSync(path.join(repo, "src"));
-    fs.writeFileSync(path.join(repo, "a.txt"), "first\n");
-    fs.writeFileSync(path.join(repo, "src", "b.js"), B_JS);
-    fs.writeFileSync(path.join(repo, "src", "c.ts"), "export const c = 2;\n");
-    // The file finder's ranking example, best first for the query "edit".
-    for (const file of RANKED) {
-      fs.mkdirSync(path.join(repo, path.dirname(file)), { recursive: true });
-      fs.writeFileSync(path.join(repo, file), "x\n");
-    }
-    git(repo, "init", "-q", "-b", "main");
-    git(repo, "add", ".");
-    git(repo, "commit", "-q", "-m", "first");
-    // A branch with a commit of its own: against the merge base with main it shows that
-    // commit's change too, against HEAD only the uncommitted ones.
-    git(repo, "checkout", "-q", "-b", "feature");
-    fs.writeFileSync(path.join(repo, "src", "c.ts"), "export const c = 3;\n");
-    git(repo, "commit", "-q", "-am", "second");
-    fs.writeFileSync(path.join(repo, "a.txt"), "first\nsecond\n");
-    fs.writeFileSync(path.join(repo, "new.txt"), "new\n");
+  // The state once everything that a finished user action started has had its turn:
+  // two frames drawn and a command's round trip through the native side.
+  async function settledState() {
+    await app.driver.executeScript(`
+      return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))
+        .then(() => window.__TESSVANE__.core.invoke("is_dir", { path: "/" }))
+        .then(() => true);`);
+    return state();
+  }
 
-    env = await startEnvironment();
+  // A new application run whose editor window a second launch opens with an edit
+  // link for TARGET, as a click on the link would.
+  async function launchWithLink(target) {
+    if (app) await app.stop();
+    app = null;
     app = await env.launch({ env: { TESSVANE_TOKEN: "test-token" } });
-    const main = await app.driver.getWindowHandle();
-    // A second launch hands the edit link to the running instance, as a click would.
-    const child = startProcess("edit-link", applicationBinary(),
-      [`tessvane://edit?path=${encodeURIComponent(path.join(repo, "a.txt"))}`],
-      { env: { ...env.env, ...app.desktop.env, TESSVANE_URL: app.baseUrl }, logDir: app.logs });
-    await withTimeout(child.exited, 15_000, "the second launch to hand over and exit");
-    const handles = await waitFor(async () => {
-      const all = await app.driver.getAllWindowHandles();
-      return all.length === 2 ? all : null;
-    }, { what: "the editor window" });
-    editor = handles.find((handle) => handle !== main);
-    await app.driver.switchTo().window(editor);
+    await openEditorWindow(env, app, target);
+  }
+
+  // The editor page loaded afresh with nothing pending: it opens the project picker,
+  // which is closed again so that the page waits with nothing open.
+  async function freshEditor() {
+    if (!app) {
+      const idle = fs.realpathSync(fs.mkdtempSync(path.join(tmpdir(), "tessvane-e2e-idle-")));
+      folders.push(idle);
+      await launchWithLink(idle);
+    }
+    await app.driver.navigate().refresh();
     await waitForUrl(app.driver, EDITOR_PAGE);
+    const placeholder = await waitFor(async () => app.driver.executeScript(
+      "return document.getElementById('palette').classList.contains('open') && document.getElementById('pinput').placeholder;"),
+    { what: "the project picker of a page started with nothing pending", timeout: 20_000 });
+    assert.equal(placeholder, "open project…");
+    await app.driver.findElement(By.id("pinput")).sendKeys(Key.ESCAPE);
+    await waitForState((s) => !s.paletteOpen && s.tabs.length === 0, "the idle page");
+  }
+
+  async function request(req) {
+    await app.driver.executeScript(
+      "return window.__TESSVANE__.event.emit('editor-open', arguments[0]).then(() => true);", req);
+  }
+
+  async function setBuffer(abs, text) {
+    await app.driver.executeScript(`
+      return import("/codeedit-2.mjs").then(({ monaco }) => {
+        monaco.editor.getModel(monaco.Uri.file(arguments[0])).setValue(arguments[1]);
+        return true;
+      });`, abs, text);
+  }
+
+  async function pressCtrl(key) {
+    await app.driver.actions().keyDown(Key.CONTROL).sendKeys(key).keyUp(Key.CONTROL).perform();
+  }
+
+  async function openFinder() {
+    await pressCtrl("p");
+    await waitFor(async () => app.driver.executeScript(
+      "return document.activeElement === document.getElementById('pinput');"), { what: "the palette's input" });
+    return app.driver.findElement(By.id("pinput"));
+  }
+
+  async function paletteRows(count) {
+    return waitFor(async () => {
+      const texts = await app.driver.executeScript(
+        "return [...document.querySelectorAll('#plist .row')].map((r) => r.textContent + (r.classList.contains('sel') ? '*' : ''));");
+      return texts.length === count ? texts : null;
+    }, { what: `${count} rows in the palette` });
+  }
+
+  before(async () => {
+    env = await startEnvironment();
   });
   after(async () => {
     await env?.stop();
-    if (repo) fs.rmSync(repo, { recursive: true, force: true });
+    for (const folder of folders) fs.rmSync(folder, { recursive: true, force: true });
   });
 
-  test("the request loads the repository into the bars and opens its file in the code editor", async () => {
+  test("an edit link loads the repository into the bars and opens its file in the code editor", { timeout: TEST_TIMEOUT }, async () => {
+    const repo = repoFor();
+    await launchWithLink(path.join(repo, "a.txt"));
     const shown = await waitForState((s) => s.code.length === 1 && s.code[0] && s.changed.length === 3 && s.tabs.length === 1,
       "the repository and a.txt on screen");
     assert.equal(shown.proj, path.basename(repo));
@@ -117,32 +195,39 @@ describe("editor page", { timeout: 120_000 }, () => {
       "folders before files, folders collapsed");
     assert.deepEqual(shown.tabs, [{ title: "a.txt", cls: "tab on" }]);
     assert.equal(shown.emptyShown, false);
-    assert.deepEqual(shown.code, [{ path: path.join(repo, "a.txt"), text: "first\nsecond\n" }]);
+    assert.deepEqual(shown.code.map(({ path: p, text }) => ({ path: p, text })),
+      [{ path: path.join(repo, "a.txt"), text: "first\nsecond\n" }]);
     assert.deepEqual(shown.diff, []);
+    assert.deepEqual(await app.driver.executeScript(
+      "return [document.querySelectorAll('[data-icon]').length, document.querySelectorAll('#reload > svg').length];"),
+    [0, 1], "the icon placeholder is replaced by its icon");
 
     const png = await app.driver.takeScreenshot();
     fs.writeFileSync(path.join(app.logs, "editor-code.png"), Buffer.from(png, "base64"));
   });
 
-  test("an edit marks the tab dirty and Ctrl+S writes it to the disk", async () => {
-    const { driver } = app;
-    await driver.executeScript(`
-      return import("/codeedit-2.mjs").then(({ monaco }) => {
-        monaco.editor.getModel(monaco.Uri.file(arguments[0])).setValue("edited\\n");
-        return true;
-      });`, path.join(repo, "a.txt"));
+  test("an edit marks the tab dirty and Ctrl+S writes it to the disk", { timeout: TEST_TIMEOUT }, async () => {
+    const repo = repoFor();
+    await freshEditor();
+    await request({ path: path.join(repo, "a.txt") });
+    await waitForState((s) => s.code[0]?.path === path.join(repo, "a.txt"), "a.txt on screen");
+    await setBuffer(path.join(repo, "a.txt"), "edited\n");
     await waitForState((s) => s.tabs[0]?.cls === "tab on dirty", "the dirty mark");
 
-    await driver.actions().keyDown(Key.CONTROL).sendKeys("s").keyUp(Key.CONTROL).perform();
+    await pressCtrl("s");
     await waitFor(() => fs.readFileSync(path.join(repo, "a.txt"), "utf8") === "edited\n", { what: "the saved file" });
     await waitForState((s) => s.tabs[0]?.cls === "tab on", "the dirty mark to clear");
   });
 
-  test("a modified file in the changed list opens the diff against the base, and the tree expands", async () => {
+  test("a modified file in the changed list opens the diff against the base, and the tree expands", { timeout: TEST_TIMEOUT }, async () => {
+    const repo = repoFor();
+    await freshEditor();
+    await request({ path: repo });
+    await waitForState((s) => s.changed.length === 3, "the repository in the side bar");
     const { driver } = app;
     await driver.findElement(By.css('#changed .row[data-path="a.txt"]')).click();
     const diff = await waitForState((s) => s.diff.length === 1 && s.diff[0], "the diff editor");
-    assert.deepEqual(diff.diff, [{ original: "first\n", modified: "edited\n" }]);
+    assert.deepEqual(diff.diff, [{ original: "first\n", modified: "first\nsecond\n" }]);
     assert.deepEqual(diff.code.filter(Boolean), [], "one editor instance at a time");
     fs.writeFileSync(path.join(app.logs, "editor-diff.png"), Buffer.from(await driver.takeScreenshot(), "base64"));
 
@@ -151,14 +236,19 @@ describe("editor page", { timeout: 120_000 }, () => {
     await driver.findElement(By.css('#tree .row[data-path="src/b.js"]')).click();
     const opened = await waitForState((s) => s.tabs.length === 2 && s.code.length === 1 && s.code[0],
       "src/b.js in the code editor");
-    assert.deepEqual(opened.code, [{ path: path.join(repo, "src", "b.js"), text: B_JS }]);
+    assert.deepEqual(opened.code.map(({ path: p, text }) => ({ path: p, text })),
+      [{ path: path.join(repo, "src", "b.js"), text: B_JS }]);
     assert.deepEqual(opened.tabs.map((t) => t.cls), ["tab", "tab on"]);
 
     const png = await driver.takeScreenshot();
     fs.writeFileSync(path.join(app.logs, "editor-tree.png"), Buffer.from(png, "base64"));
   });
 
-  test("a relative import is a link that opens its file with Ctrl+click", async () => {
+  test("a relative import is a link that opens its file with Ctrl+click", { timeout: TEST_TIMEOUT }, async () => {
+    const repo = repoFor({ "src/wide.js": `import { c } from "./c"; // ${"😀".repeat(275)}\n` });
+    await freshEditor();
+    await request({ path: path.join(repo, "src", "b.js") });
+    await waitForState((s) => s.code[0]?.path.endsWith("/b.js"), "src/b.js on screen");
     const { driver } = app;
     const link = await waitFor(async () => {
       const found = await driver.findElements(By.css("#editor .detected-link"));
@@ -166,38 +256,102 @@ describe("editor page", { timeout: 120_000 }, () => {
     }, { what: "the link over ./c" });
     assert.equal(await link.getText(), "./c");
     await driver.actions().keyDown(Key.CONTROL).click(link).keyUp(Key.CONTROL).perform();
-    const opened = await waitForState((s) => s.tabs.length === 3 && s.code[0]?.path.endsWith("/c.ts"),
+    const opened = await waitForState((s) => s.tabs.length === 2 && s.code[0]?.path.endsWith("/c.ts"),
       "src/c.ts in the code editor");
-    assert.deepEqual(opened.tabs.map((t) => t.title), ["a.txt", "src/b.js", "src/c.ts"]);
+    assert.deepEqual(opened.tabs.map((t) => t.title), ["src/b.js", "src/c.ts"]);
+
+    // 303 characters, but 578 UTF-16 units: within the 500-character limit.
+    await request({ path: path.join(repo, "src", "wide.js") });
+    await waitForState((s) => s.code[0]?.path.endsWith("/wide.js"), "src/wide.js on screen");
+    const wide = await waitFor(async () => {
+      const found = await driver.findElements(By.css("#editor .detected-link"));
+      return found.length ? found[0] : null;
+    }, { what: "the link on a line of wide characters" });
+    assert.equal(await wide.getText(), "./c");
   });
 
-  test("Ctrl+P ranks the files for a query, and the arrow keys and Enter pick one", async () => {
-    const { driver } = app;
-    await driver.actions().keyDown(Key.CONTROL).sendKeys("p").keyUp(Key.CONTROL).perform();
-    const input = await driver.findElement(By.id("pinput"));
-    await waitFor(async () => (await driver.executeScript(
-      "return document.activeElement === document.getElementById('pinput');")), { what: "the palette's input" });
+  test("Ctrl+P ranks the files for a query, and the arrow keys and Enter pick one", { timeout: TEST_TIMEOUT }, async () => {
+    const repo = repoFor();
+    await freshEditor();
+    await request({ path: repo });
+    await waitForState((s) => s.changed.length === 3, "the repository in the side bar");
+    const input = await openFinder();
     assert.equal(await input.getAttribute("placeholder"), "jump to file…");
     await input.sendKeys("ed it");
-    const rows = await waitFor(async () => {
-      const texts = await driver.executeScript(
-        "return [...document.querySelectorAll('#plist .row')].map((r) => r.textContent + (r.classList.contains('sel') ? '*' : ''));");
-      return texts.length === RANKED.length ? texts : null;
-    }, { what: "the ranked rows" });
-    assert.deepEqual(rows, [RANKED[0] + "*", ...RANKED.slice(1)]);
+    assert.deepEqual(await paletteRows(RANKED.length), [RANKED[0] + "*", ...RANKED.slice(1)]);
     await input.sendKeys(Key.ARROW_DOWN, Key.ENTER);
     const opened = await waitForState((s) => s.code[0]?.path.endsWith("/docs/EDITING.md"), "docs/EDITING.md");
     assert.equal(opened.tabs.at(-1).cls, "tab on");
-    assert.equal(await driver.executeScript("return document.getElementById('palette').classList.contains('open');"), false);
+    assert.equal(opened.paletteOpen, false);
   });
 
-  test("closing a dirty tab asks first, and a no keeps it", async () => {
+  test("the file finder counts characters, not UTF-16 units", { timeout: TEST_TIMEOUT }, async () => {
+    const repo = repoFor({ "emoji/bbbbbbq.ts": "b\n", "emoji/😀😀😀😀q.ts": "smile\n" });
+    await freshEditor();
+    await request({ path: repo });
+    await waitForState((s) => s.tree.includes("emoji/"), "the repository in the side bar");
+    const input = await openFinder();
+    await input.sendKeys("q");
+    // Both earn the same hits; the emoji path is the shorter one in characters.
+    assert.deepEqual(await paletteRows(2), ["emoji/😀😀😀😀q.ts*", "emoji/bbbbbbq.ts"]);
+    // A character outside the basic plane is typed as one character.
+    await app.driver.executeScript(`
+      const input = document.getElementById("pinput");
+      input.value = "😀q";
+      input.dispatchEvent(new Event("input"));`);
+    assert.deepEqual(await paletteRows(1), ["emoji/😀😀😀😀q.ts*"]);
+    await input.sendKeys(Key.ENTER);
+    const opened = await waitForState((s) => s.code[0]?.text === "smile\n", "the emoji file");
+    assert.equal(opened.code[0].path, path.join(repo, "emoji", "😀😀😀😀q.ts"));
+  });
+
+  test("the finder's list scrolls with the selection through all 60 results, and a click picks", { timeout: TEST_TIMEOUT }, async () => {
+    const extra = {};
+    for (let i = 0; i < 80; i += 1) extra[`list/item-${String(i).padStart(2, "0")}.txt`] = `item ${i}\n`;
+    const repo = repoFor(extra);
+    await freshEditor();
+    await request({ path: repo });
+    await waitForState((s) => s.tree.includes("list/"), "the repository in the side bar");
     const { driver } = app;
-    await driver.executeScript(`
-      return import("/codeedit-2.mjs").then(({ monaco }) => {
-        monaco.editor.getModel(monaco.Uri.file(arguments[0])).setValue("unsaved\\n");
-        return true;
-      });`, path.join(repo, "docs", "EDITING.md"));
+    const input = await openFinder();
+    await input.sendKeys("item");
+    // Equal scores keep the file list's order; 60 are kept.
+    const view = `
+      const list = document.getElementById("plist");
+      const box = list.getBoundingClientRect();
+      const rows = [...list.querySelectorAll(".row")];
+      const sel = list.querySelector(".row.sel");
+      const at = sel && sel.getBoundingClientRect();
+      return { count: rows.length, first: rows[0] && rows[0].textContent, last: rows.at(-1) && rows.at(-1).textContent,
+        selected: sel && sel.textContent, inView: Boolean(at && at.top >= box.top - 1 && at.bottom <= box.bottom + 1) };`;
+    await waitFor(async () => (await driver.executeScript(view)).selected === "list/item-00.txt", { what: "the ranked list" });
+    for (let i = 0; i < 45; i += 1) await input.sendKeys(Key.ARROW_DOWN);
+    const down = await waitFor(async () => {
+      const shown = await driver.executeScript(view);
+      return shown.selected === "list/item-45.txt" ? shown : null;
+    }, { what: "the selection 45 rows down" });
+    assert.ok(down.inView, "the selected row is in the list's view");
+    assert.ok(down.count < 60, `only the rows in view are built (${down.count})`);
+
+    // Scrolled to the end by hand, the last of the 60 comes into view and a click opens it.
+    await driver.executeScript("const list = document.getElementById('plist'); list.scrollTop = list.scrollHeight;");
+    await waitFor(async () => (await driver.executeScript(view)).last === "list/item-59.txt", { what: "the end of the list" });
+    const rows = await driver.findElements(By.css("#plist .row"));
+    await rows.at(-1).click();
+    const opened = await waitForState((s) => s.code[0]?.text === "item 59\n", "list/item-59.txt");
+    assert.equal(opened.paletteOpen, false);
+  });
+
+  test("closing a dirty tab asks first, and a no keeps it", { timeout: TEST_TIMEOUT }, async () => {
+    const repo = repoFor();
+    await freshEditor();
+    await request({ path: path.join(repo, "a.txt") });
+    await waitForState((s) => s.code[0]?.path.endsWith("/a.txt"), "a.txt on screen");
+    await request({ path: path.join(repo, "docs", "EDITING.md") });
+    await waitForState((s) => s.tabs.length === 2 && s.code[0]?.path.endsWith("/EDITING.md"), "docs/EDITING.md on screen");
+    await setBuffer(path.join(repo, "docs", "EDITING.md"), "unsaved\n");
+    await waitForState((s) => s.tabs[1]?.cls === "tab on dirty", "the dirty mark");
+    const { driver } = app;
     const closeLast = async () => {
       const tabs = await driver.findElements(By.css("#tabs .tab .x"));
       await tabs.at(-1).click();
@@ -208,20 +362,54 @@ describe("editor page", { timeout: 120_000 }, () => {
     { what: "the close question" });
     assert.equal(question, "docs/EDITING.md has unsaved changes — close anyway?");
     await driver.findElement(By.id("dialog-no")).click();
-    let shown = await state();
-    assert.equal(shown.tabs.length, 4);
-    assert.equal(shown.tabs.at(-1).cls, "tab on dirty");
+    await waitForState((s) => !s.dialogOpen, "the answered question to close");
+    let shown = await settledState();
+    assert.deepEqual(shown.tabs.map((t) => t.cls), ["tab", "tab on dirty"]);
+    assert.equal(shown.code[0]?.text, "unsaved\n", "the buffer is kept");
 
     await closeLast();
-    await waitFor(async () => driver.executeScript("return document.getElementById('dialog').classList.contains('open');"),
-      { what: "the close question again" });
+    await waitForState((s) => s.dialogOpen, "the close question again");
     await driver.findElement(By.id("dialog-yes")).click();
-    shown = await waitForState((s) => s.tabs.length === 3, "the tab to close");
-    assert.deepEqual(shown.tabs.map((t) => t.cls), ["tab", "tab", "tab on"], "the new last tab is shown");
+    shown = await waitForState((s) => s.tabs.length === 1 && s.code[0]?.path.endsWith("/a.txt"), "the tab to close");
+    assert.deepEqual(shown.tabs.map((t) => t.cls), ["tab on"], "the new last tab is shown");
     assert.equal(fs.readFileSync(path.join(repo, "docs", "EDITING.md"), "utf8"), "x\n");
   });
 
-  test("vs HEAD leaves out the branch's commits, and a project not in the registry opens the picker", async () => {
+  test("a reloaded tab starts at its first line, not where it was left or last saved", { timeout: TEST_TIMEOUT }, async () => {
+    const long = Array.from({ length: 5001 }, (_, i) => `line ${i + 1}`).join("\n") + "\n";
+    const repo = repoFor({ "long.txt": long });
+    const longPath = path.join(repo, "long.txt");
+    await freshEditor();
+    await request({ path: longPath });
+    await waitForState((s) => s.code[0]?.path === longPath, "long.txt on screen");
+    const moveTo = (line) => app.driver.executeScript(`
+      return import("/codeedit-2.mjs").then(({ monaco }) => {
+        const editor = monaco.editor.getEditors().find((e) => e.hasModel());
+        editor.setPosition({ lineNumber: arguments[0], column: 3 });
+        editor.revealLineInCenter(arguments[0]);
+        return true;
+      });`, line);
+    await moveTo(4000);
+    // Away and back: leaving the tab saves its position, showing it again restores it.
+    await request({ path: path.join(repo, "a.txt") });
+    await waitForState((s) => s.code[0]?.path.endsWith("/a.txt"), "a.txt on screen");
+    await request({ path: longPath });
+    const back = await waitForState((s) => s.code[0]?.path === longPath, "long.txt on screen again");
+    assert.equal(back.code[0].line, 4000);
+    await moveTo(4500);
+
+    await app.driver.findElement(By.id("reload")).click();
+    const reloaded = await waitForState((s) => s.code[0]?.path === longPath && s.code[0].model !== back.code[0].model,
+      "long.txt read afresh");
+    assert.deepEqual([reloaded.code[0].line, reloaded.code[0].column, reloaded.code[0].scrollTop], [1, 1, 0]);
+  });
+
+  test("vs HEAD leaves out the branch's commits", { timeout: TEST_TIMEOUT }, async () => {
+    const repo = repoFor();
+    await freshEditor();
+    await request({ path: repo });
+    const loaded = await waitForState((s) => s.changed.length === 3, "the changed list against the merge base");
+    assert.deepEqual([loaded.tabs, loaded.code, loaded.emptyShown], [[], [], true], "a folder opens no tab and holds no editor");
     const { driver } = app;
     assert.equal(await driver.findElement(By.id("base-pr")).getText(), "vs main");
     await driver.findElement(By.id("base-head")).click();
@@ -230,35 +418,32 @@ describe("editor page", { timeout: 120_000 }, () => {
     assert.equal(head.changedCount, "(2)");
     assert.equal(await driver.executeScript(
       "return ['base-pr', 'base-head'].map((id) => document.getElementById(id).className).join();"), ",on");
+  });
 
-    await driver.executeScript(
-      "return window.__TESSVANE__.event.emit('editor-open', { project: 'Nowhere' }).then(() => true);");
-    const placeholder = await waitFor(async () => driver.executeScript(
+  test("a project not in the registry opens the picker saying so", { timeout: TEST_TIMEOUT }, async () => {
+    await freshEditor();
+    await request({ project: "Nowhere" });
+    const placeholder = await waitFor(async () => app.driver.executeScript(
       "return document.getElementById('palette').classList.contains('open') && document.getElementById('pinput').placeholder;"),
     { what: "the project picker" });
     assert.equal(placeholder, 'project "Nowhere" not in the registry — pick one');
-    await driver.findElement(By.id("pinput")).sendKeys(Key.ESCAPE);
-    assert.equal(await driver.executeScript("return document.getElementById('palette').classList.contains('open');"), false);
+    await app.driver.findElement(By.id("pinput")).sendKeys(Key.ESCAPE);
+    await waitForState((s) => !s.paletteOpen, "the picker to close");
   });
 
-  test("a card's artifact opens in a tab of its own, saves to the card and reloads from the saved address", async () => {
+  test("a card's artifact opens in a tab of its own, saves to the card and reloads from the saved address", { timeout: TEST_TIMEOUT }, async () => {
+    await freshEditor();
     const { driver } = app;
     app.service.setFile("/files/report-7.html", "<p>seven</p>\n");
-    await driver.executeScript(
-      "return window.__TESSVANE__.event.emit('editor-open', arguments[0]).then(() => true);",
-      { artifact: 7, src: `${app.baseUrl}/files/report-7.html`, title: "Report" });
+    await request({ artifact: 7, src: `${app.baseUrl}/files/report-7.html`, title: "Report" });
     const opened = await waitForState((s) => s.tabs.at(-1)?.title === "Report.html" && s.code[0]?.text === "<p>seven</p>\n",
       "the artifact tab");
     assert.equal(opened.tabs.at(-1).cls, "tab on");
     assert.equal(await driver.executeScript("return document.querySelectorAll('#tabs .tab.on .face').length;"), 0,
       "an artifact has no diff face");
 
-    await driver.executeScript(`
-      return import("/codeedit-2.mjs").then(({ monaco }) => {
-        monaco.editor.getModel(monaco.Uri.file("artifact:7")).setValue("<p>edited</p>\\n");
-        return true;
-      });`);
-    await driver.actions().keyDown(Key.CONTROL).sendKeys("s").keyUp(Key.CONTROL).perform();
+    await setBuffer("artifact:7", "<p>edited</p>\n");
+    await pressCtrl("s");
     await waitFor(() => app.service.file("/files/cards/7.html") === "<p>edited</p>\n", { what: "the saved artifact" });
     await waitForState((s) => s.tabs.at(-1)?.cls === "tab on", "the dirty mark to clear");
 

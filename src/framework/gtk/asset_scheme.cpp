@@ -10,11 +10,50 @@
 namespace tessvane::framework::gtk {
 namespace {
 
+// One request between the main thread, which finds the file and answers, and a
+// worker, which decompresses it: the editor component alone is megabytes, and the
+// main thread goes on serving the page's other requests and its commands meanwhile.
+struct Job {
+  GObjectPtr<WebKitURISchemeRequest> request;
+  ResolvedAsset asset;
+  Result<ServedAsset> served = fail("not loaded");
+};
+
 void free_buffer(gpointer buffer) { delete static_cast<std::vector<std::uint8_t>*>(buffer); }
 
 void finish_with_error(WebKitURISchemeRequest* request, const std::string& text) {
   GErrorPtr error = GErrorPtr::adopt(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, text.c_str()));
   webkit_uri_scheme_request_finish_error(request, error.get());
+}
+
+void finish_with_bytes(WebKitURISchemeRequest* request, ServedAsset served) {
+  auto* buffer = new std::vector<std::uint8_t>(std::move(served.bytes));
+  const auto size = static_cast<gint64>(buffer->size());
+  GBytesPtr bytes =
+      GBytesPtr::adopt(g_bytes_new_with_free_func(buffer->data(), buffer->size(), free_buffer, buffer));
+  auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
+  auto response = adopt(webkit_uri_scheme_response_new(stream.get(), size));
+  webkit_uri_scheme_response_set_content_type(response.get(), served.content_type.c_str());
+  webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+void delete_job(gpointer job) { delete static_cast<Job*>(job); }
+
+// On a worker: touches only the job and the program's own data.
+void load_in_worker(GTask* task, gpointer, gpointer data, GCancellable*) {
+  auto* job = static_cast<Job*>(data);
+  job->served = load_asset(job->asset);
+  g_task_return_boolean(task, TRUE);
+}
+
+// Back on the main thread, where requests are finished.
+void on_loaded(GObject*, GAsyncResult* result, gpointer) {
+  auto* job = static_cast<Job*>(g_task_get_task_data(G_TASK(result)));
+  if (job->served)
+    finish_with_bytes(job->request.get(), std::move(*job->served));
+  else
+    finish_with_error(job->request.get(), job->served.error());
 }
 
 void answer_request(WebKitURISchemeRequest* request, gpointer data) {
@@ -25,20 +64,14 @@ void answer_request(WebKitURISchemeRequest* request, gpointer data) {
     finish_with_error(request, "asset not found: " + uri);
     return;
   }
-  auto served = serve_asset(assets, webkit_uri_scheme_request_get_path(request));
-  if (!served) {
-    finish_with_error(request, served.error());
+  auto resolved = resolve_asset(assets, webkit_uri_scheme_request_get_path(request));
+  if (!resolved) {
+    finish_with_error(request, resolved.error());
     return;
   }
-  auto* buffer = new std::vector<std::uint8_t>(std::move(served->bytes));
-  const auto size = static_cast<gint64>(buffer->size());
-  GBytesPtr bytes =
-      GBytesPtr::adopt(g_bytes_new_with_free_func(buffer->data(), buffer->size(), free_buffer, buffer));
-  auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
-  auto response = adopt(webkit_uri_scheme_response_new(stream.get(), size));
-  webkit_uri_scheme_response_set_content_type(response.get(), served->content_type.c_str());
-  webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
-  webkit_uri_scheme_request_finish_with_response(request, response.get());
+  auto task = adopt(g_task_new(nullptr, nullptr, on_loaded, nullptr));
+  g_task_set_task_data(task.get(), new Job{retain(request), std::move(*resolved)}, delete_job);
+  g_task_run_in_thread(task.get(), load_in_worker);
 }
 
 }  // namespace

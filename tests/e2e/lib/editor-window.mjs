@@ -1,0 +1,26 @@
+// The editor window of a running application, opened as a user opens it: a second
+// launch with an edit link hands the link over to the running instance.
+import { applicationBinary } from "./app.mjs";
+import { waitForUrl } from "./page.mjs";
+import { startProcess } from "./processes.mjs";
+import { waitFor, withTimeout } from "./wait.mjs";
+
+export const EDITOR_PAGE = "tessvane-app://localhost/editor.html";
+
+/**
+ * Opens the editor window of `app` (a run of `env`) with an edit link for the path
+ * `target` and switches the driver to it, within `timeout` ms for each step.
+ */
+export async function openEditorWindow(env, app, target, { timeout = 15_000 } = {}) {
+  const main = await app.driver.getWindowHandle();
+  const child = startProcess("edit-link", applicationBinary(),
+    [`tessvane://edit?path=${encodeURIComponent(target)}`],
+    { env: { ...env.env, ...app.desktop.env, TESSVANE_URL: app.baseUrl }, logDir: app.logs });
+  await withTimeout(child.exited, timeout, "the second launch to hand over and exit");
+  const handles = await waitFor(async () => {
+    const all = await app.driver.getAllWindowHandles();
+    return all.length === 2 ? all : null;
+  }, { what: "the editor window", timeout, interval: 20 });
+  await app.driver.switchTo().window(handles.find((handle) => handle !== main));
+  await waitForUrl(app.driver, EDITOR_PAGE, { timeout });
+}

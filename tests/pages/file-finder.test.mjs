@@ -1,0 +1,128 @@
+// The editor page's file-finder ranking, taken from the page's module and run in a
+// fresh global.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import vm from "node:vm";
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+const page = readFileSync(path.join(root, "web/editor.html"), "utf8");
+
+// A top-level declaration of the page's module: from its first line to the line that
+// closes it at the left margin.
+function declaration(name) {
+  const lines = page.split("\n");
+  const start = lines.findIndex((line) => new RegExp(`^(?:async )?(?:function|const|let) ${name}\\b`).test(line));
+  assert.ok(start >= 0, `${name} is declared in the page`);
+  if (/;\s*$/.test(lines[start])) return lines[start];
+  const end = lines.findIndex((line, i) => i > start && /^[}\]]/.test(line));
+  return lines.slice(start, end + 1).join("\n");
+}
+
+const context = vm.createContext({});
+const names = ["lastSegment", "SURROGATE_PAIR", "characters", "finderCache", "finderLists", "FINDER_LIMIT", "finderHits", "fuzzy"];
+vm.runInContext(names.map(declaration).join("\n") + "\nthis.fuzzy = fuzzy;", context);
+// Arrays made in the context are compared by value in this realm.
+const fuzzy = (query, paths) => [...context.fuzzy(query, paths)];
+
+test("the worked example ranks the five paths in their order", () => {
+  const ranked = ["src/editor.rs", "docs/EDITING.md", "web/editor.html", "src/main/edit/x.rs", "e/d/i/t.txt"];
+  const shuffled = [ranked[3], ranked[1], ranked[4], ranked[0], ranked[2], "tide.md", "x/y"];
+  assert.deepEqual(fuzzy("edit", shuffled), ranked);
+});
+
+test("query, path and length are counted in characters, not UTF-16 units", () => {
+  const paths = ["emoji/bbbbbbq.ts", "emoji/😀😀😀😀q.ts", "emoji/q😀.md"];
+  const cases = [
+    // 14 characters against 16: the shorter path ranks first for the same hits.
+    ["q", ["emoji/q😀.md", "emoji/😀😀😀😀q.ts", "emoji/bbbbbbq.ts"]],
+    ["😀q", ["emoji/😀😀😀😀q.ts"]],
+    ["q😀", ["emoji/q😀.md"]],
+    ["😀😀", ["emoji/😀😀😀😀q.ts"]],
+  ];
+  for (const [query, expected] of cases) assert.deepEqual(fuzzy(query, paths), expected, query);
+});
+
+test("blanks and letter case are ignored, and an empty query lists the first 200 unscored", () => {
+  const paths = Array.from({ length: 250 }, (_, i) => `dir/file-${i}.txt`);
+  assert.deepEqual(fuzzy("", paths), paths.slice(0, 200));
+  assert.deepEqual(fuzzy(" \t ", paths), paths.slice(0, 200));
+  assert.deepEqual(fuzzy("FI LE-24 9", paths), ["dir/file-249.txt"]);
+});
+
+test("a path with the query's characters only out of order is dropped", () => {
+  assert.deepEqual(fuzzy("ba", ["ab.txt", "b/a.txt"]), ["b/a.txt"]);
+});
+
+test("the match is greedy: each character is taken at its first occurrence", () => {
+  // In "a_ab" the first a is taken, so the hits are two runs of one, not one of two.
+  assert.deepEqual(fuzzy("ab", ["a_ab", "zzab"]), ["zzab", "a_ab"]);
+});
+
+test("at most 60 paths come back, equal scores in the list's order", () => {
+  const paths = Array.from({ length: 100 }, (_, i) => `p${String(i).padStart(3, "0")}/e.txt`);
+  const shown = fuzzy("e", paths.toReversed());
+  assert.equal(shown.length, 60);
+  assert.deepEqual(shown, paths.toReversed().slice(0, 60));
+  // A better hit late in the list still comes first.
+  const better = [...paths, "e"];
+  assert.equal(fuzzy("e", better)[0], "e");
+});
+
+// The ranking as written out step by step: every path walked character by character,
+// every hit kept, one stable sort.
+function walkedRanking(query, paths) {
+  const q = [...query.toLowerCase().replace(/\s+/g, "")];
+  if (!q.length) return paths.slice(0, 200);
+  const scored = [];
+  paths.forEach((path, order) => {
+    const lower = path.toLowerCase();
+    let at = 0;
+    let score = 0;
+    let run = 0;
+    for (const ch of lower) {
+      if (at >= q.length) break;
+      if (ch === q[at]) {
+        at += 1;
+        run += 1;
+        score += 2 * run;
+      } else {
+        run = 0;
+      }
+    }
+    if (at < q.length) return;
+    if (lower.slice(lower.lastIndexOf("/") + 1).includes(q.join(""))) score += 120;
+    scored.push({ path, order, score: score - [...path].length / 8 });
+  });
+  scored.sort((a, b) => b.score - a.score || a.order - b.order);
+  return scored.slice(0, 60).map((entry) => entry.path);
+}
+
+test("the ranking equals the step-by-step walk on many paths and queries", () => {
+  // A fixed pseudo-random sequence, so that a failure repeats.
+  let seed = 12345;
+  const random = (n) => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return seed % n;
+  };
+  const alphabet = ["a", "b", "e", "E", "d", "/", ".", "-", "😀", "é", "1"];
+  const word = (max) => Array.from({ length: 1 + random(max) }, () => alphabet[random(alphabet.length)]).join("");
+  const paths = Array.from({ length: 3000 }, () => word(14));
+  for (let i = 0; i < 300; i += 1) {
+    const query = word(4) + (i % 10 === 0 ? " " + word(2) : "");
+    assert.deepEqual(fuzzy(query, paths), walkedRanking(query, paths), JSON.stringify(query));
+  }
+  // Typed a key at a time, with a slip corrected halfway, as the finder sees a query.
+  for (let i = 0; i < 40; i += 1) {
+    const query = word(3) + word(3);
+    const typed = [...query];
+    const steps = typed.map((_, n) => typed.slice(0, n + 1).join(""));
+    steps.splice(2, 0, steps[1] + "x", steps[1]);
+    for (const step of steps) assert.deepEqual(fuzzy(step, paths), walkedRanking(step, paths), JSON.stringify(step));
+  }
+  // A new list is scored whole, even for a query that extends the last one.
+  const other = paths.map((p) => p + "b");
+  assert.deepEqual(fuzzy("ab", other), walkedRanking("ab", other));
+});
