@@ -84,10 +84,8 @@ describe("deep links", { timeout: 280_000 }, () => {
   const tabTitles = (driver) => driver.executeScript(
     "return [...document.querySelectorAll('#tabs .tab')].map((tab) => tab.title);");
 
-  // `inAnyOrder`: requests handed to the page together are opened side by side, so
-  // the order of their tabs is the page's; only that each has one is looked at.
-  function waitForTabs(driver, wanted, { inAnyOrder = false } = {}) {
-    const shown = (titles) => JSON.stringify(inAnyOrder ? [...titles].sort() : titles);
+  function waitForTabs(driver, wanted) {
+    const shown = (titles) => JSON.stringify(titles);
     return waitFor(async () => {
       const titles = await tabTitles(driver);
       if (shown(titles) !== shown(wanted)) throw new Error(`the tabs are ${JSON.stringify(titles)}`);
@@ -191,23 +189,23 @@ describe("deep links", { timeout: 280_000 }, () => {
     });
   });
 
-  test("files given at start-up all open", async () => {
+  test("files given at start-up all open, in order", async () => {
     const files = textFiles("a.txt", "b.txt", "c.txt");
     await withApp({ args: files }, async (app) => {
       const { driver } = app;
       const editor = await editorWindow(driver, await driver.getWindowHandle());
-      await inWindow(driver, editor, () => waitForTabs(driver, ["a.txt", "b.txt", "c.txt"], { inAnyOrder: true }));
+      await inWindow(driver, editor, () => waitForTabs(driver, ["a.txt", "b.txt", "c.txt"]));
     });
   });
 
-  test("a second launch's relative paths open from its own folder, all of them", async () => {
+  test("a second launch's relative paths open from its own folder, all of them, in order", async () => {
     await withApp({}, async (app) => {
       const { driver } = app;
       await boardShown(app);
       const [first] = textFiles("a b.txt", "b.txt");
       await launchAgain(app, ["a b.txt", "./b.txt"], { cwd: path.dirname(first) });
       const editor = await editorWindow(driver, await driver.getWindowHandle());
-      await inWindow(driver, editor, () => waitForTabs(driver, ["a b.txt", "b.txt"], { inAnyOrder: true }));
+      await inWindow(driver, editor, () => waitForTabs(driver, ["a b.txt", "b.txt"]));
     });
   });
 });
