@@ -2,7 +2,8 @@
 // address (a URL or a local HTML file) and prints the seconds from process start to
 // the end of that load, then exits. It also writes "load-finished <unix epoch ms>
 // <uri>" to standard error, the line the application writes with TESSVANE_TRACE_LOADS,
-// so that one script times both from outside.
+// so that one script times both from outside. With --stay the window stays open after
+// the load (the floor for idle wake-ups and memory) until the process is ended.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -34,6 +35,7 @@ double seconds_since_process_start() {
 }
 
 int exit_status = 1;
+bool stay = false;
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_FINISHED) return;
@@ -44,9 +46,10 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   std::fflush(stderr);
   if (exit_status != 2) {
     std::printf("%.3f\n", seconds_since_process_start());
+    std::fflush(stdout);
     exit_status = 0;
   }
-  gtk_main_quit();
+  if (!stay || exit_status == 2) gtk_main_quit();
 }
 
 gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer) {
@@ -59,11 +62,12 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* err
 
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: bench_bare_webview URL|FILE.html\n");
+  stay = argc == 3 && std::string(argv[1]) == "--stay";
+  if (argc != 2 && !stay) {
+    std::fprintf(stderr, "usage: bench_bare_webview [--stay] URL|FILE.html\n");
     return 2;
   }
-  GFile* target = g_file_new_for_commandline_arg(argv[1]);
+  GFile* target = g_file_new_for_commandline_arg(argv[argc - 1]);
   gchar* uri = g_file_get_uri(target);
   g_object_unref(target);
 
