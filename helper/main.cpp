@@ -16,6 +16,7 @@ namespace {
 struct Indicator {
   AppIndicator* indicator;
   TrayState state;
+  std::string shown_line;
 };
 
 void show(Indicator& tray) {
@@ -37,7 +38,13 @@ gboolean on_input(GIOChannel* channel, GIOCondition, gpointer data) {
   }
   std::string line(raw, length);
   g_free(raw);
-  if (parse_tray_state(line, tray.state)) show(tray);
+  // Most polls repeat the line before: redrawing it would only send the same menu
+  // and icon over the session bus again.
+  if (line == tray.shown_line && menu_shows_its_state()) return G_SOURCE_CONTINUE;
+  if (parse_tray_state(line, tray.state)) {
+    show(tray);
+    tray.shown_line = std::move(line);
+  }
   return G_SOURCE_CONTINUE;
 }
 

@@ -58,13 +58,21 @@ void append_entries(GtkWidget* menu, const char* heading, const std::vector<Entr
   }
 }
 
-void on_notifications(GtkCheckMenuItem* item, gpointer) { send_notifications(gtk_check_menu_item_get_active(item)); }
+// Set when the user flips the switch: the menu then shows a choice the next state
+// line may not confirm, so that line is drawn even when it repeats the last one.
+bool switch_flipped = false;
+
+void on_notifications(GtkCheckMenuItem* item, gpointer) {
+  switch_flipped = true;
+  send_notifications(gtk_check_menu_item_get_active(item));
+}
 void on_open(GtkMenuItem*, gpointer) { send_open(); }
 void on_quit(GtkMenuItem*, gpointer) { send_quit(); }
 
 }  // namespace
 
 GtkWidget* build_tray_menu(const TrayState& state) {
+  switch_flipped = false;
   GtkWidget* menu = gtk_menu_new();
   append_heading(menu, connection_label(state.conn));
   append_entries(menu, "Listening", state.listening);
@@ -85,6 +93,8 @@ GtkWidget* build_tray_menu(const TrayState& state) {
   append(menu, quit);
   return menu;
 }
+
+bool menu_shows_its_state() { return !switch_flipped; }
 
 const char* tray_icon_name(const TrayState& state) {
   if (state.conn != "ok") return "network-offline";

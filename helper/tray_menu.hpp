@@ -10,6 +10,10 @@ namespace tessvane::helper {
 // "Open Tessvane" and "Quit". Floating; the indicator takes it over.
 GtkWidget* build_tray_menu(const TrayState& state);
 
+// False once the user has changed the menu since it was built (the notifications
+// switch), so that it no longer shows the state it was built from.
+bool menu_shows_its_state();
+
 // The indicator's icon name for the state.
 const char* tray_icon_name(const TrayState& state);
 

@@ -110,6 +110,7 @@ bool run_tray_session(framework::App& app, const std::string& base, const std::s
   }
 
   std::optional<CountTable> previous;
+  PostedBadge badge;
   while (!stop.stop_requested()) {
     if (companion_running()) {
       finish_helper(helper);
@@ -125,7 +126,7 @@ bool run_tray_session(framework::App& app, const std::string& base, const std::s
       kill_helper(helper);
       return true;
     }
-    post_badge_count(app, badge_total(poll.entries.listening));
+    post_badge_change(app, badge, badge_total(poll.entries.listening));
     platform::sleep_unless_stopped(stop, poll_interval);
   }
   // The application is ending.

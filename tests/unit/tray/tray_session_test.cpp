@@ -129,6 +129,17 @@ TEST_F(TraySession, PollsStateLinesNotificationsAndBadgeUntilTheHelperLeaves) {
   EXPECT_EQ(app_.fake_window("main")->calls(), (std::vector<std::string>{"show", "focus"}));
 }
 
+TEST_F(TraySession, PollsThatLeaveTheCountUnchangedPostNothing) {
+  HttpTestServer server([](const RecordedRequest&) { return tray_answer(2, 1); });
+  env_.set("FAKE_HELPER_LINES", "3");
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(run_tray_session(app_, server.base(), fake_helper, quick_polls));
+  (void)::testing::internal::GetCapturedStderr();
+  ASSERT_GE(helper_log().size(), 3u) << "every poll still writes its state line";
+  app_.run_posted();
+  EXPECT_EQ(app_.badge_counts, (std::vector<std::uint64_t>{3}));
+}
+
 TEST_F(TraySession, NotificationsSwitchedOffSkipGrowthAndSayOffInTheLine) {
   std::atomic<int> polls{0};
   HttpTestServer server([&](const RecordedRequest&) { return tray_answer(polls++, 0); });
