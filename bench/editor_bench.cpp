@@ -110,7 +110,7 @@ void repo_files_body(benchmark::State& state) {
   const std::string root = listing_repo().string();
   for (auto _ : state) {
     auto files = tessvane::editor::repo_files_blocking(root);
-    if (!files || files->size() != listed_files) {
+    if (!files || tessvane::editor::repo_file_paths(*files).size() != listed_files) {
       state.SkipWithError("unexpected listing");
       break;
     }

@@ -26,6 +26,9 @@ std::expected<std::string, std::string> run_git(const std::string& folder,
     const std::string message = platform::utf8_lossy(run->standard_error);
     return std::unexpected(std::string(platform::trim_unicode(message)));
   }
+  // Git's output is nearly always valid already; checking it costs a fraction of
+  // copying it, and a listing of 100,000 paths is megabytes.
+  if (platform::is_valid_utf8(run->standard_output)) return std::move(run->standard_output);
   return platform::utf8_lossy(run->standard_output);
 }
 

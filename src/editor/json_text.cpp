@@ -56,6 +56,8 @@ std::size_t run_end(std::string_view text, std::size_t from) {
   return i;
 }
 
+}  // namespace
+
 // Copies run after run, each followed by its escape, straight into the string's own
 // room; the room starts at the text's length and an eighth, and grows only for a
 // text with more escapes than that.
@@ -101,25 +103,9 @@ void append_json_string(std::string& out, std::string_view valid_utf8) {
   }
 }
 
-}  // namespace
-
 std::string json_string(std::string_view valid_utf8) {
   std::string out;
   append_json_string(out, valid_utf8);
-  return out;
-}
-
-std::string json_string_array(const std::vector<std::string>& valid_utf8) {
-  std::size_t size = 2;
-  for (const auto& text : valid_utf8) size += text.size() + 3;
-  std::string out;
-  out.reserve(size + size / 16);
-  out.push_back('[');
-  for (const auto& text : valid_utf8) {
-    if (out.size() > 1) out.push_back(',');
-    append_json_string(out, text);
-  }
-  out.push_back(']');
   return out;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace tessvane::editor {
 
@@ -10,7 +9,7 @@ namespace tessvane::editor {
 // answered this way. The text must be valid UTF-8.
 std::string json_string(std::string_view valid_utf8);
 
-// Writes valid UTF-8 texts as one compact JSON array of strings, the same way.
-std::string json_string_array(const std::vector<std::string>& valid_utf8);
+// Appends valid UTF-8 text to `out` as one compact JSON string, the same way.
+void append_json_string(std::string& out, std::string_view valid_utf8);
 
 }  // namespace tessvane::editor

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 
@@ -41,11 +42,29 @@ struct SpawnActions {
 
 bool holds_nul(const std::string& text) { return text.find('\0') != std::string::npos; }
 
+// Reads once from `fd` straight into the spare room at the end of `text`. Output
+// beyond the first 64 KiB is mostly a listing of megabytes: growing by doubling would
+// copy it at every step and fault its pages in again each time, while room for
+// 16 MiB at once costs address space only until read writes into it. The result is
+// read's: the bytes read, 0 at the end, -1 on an error.
+ssize_t read_appending(int fd, std::string& text) {
+  constexpr std::size_t first_room = 64 << 10;
+  constexpr std::size_t big_room = 16 << 20;
+  const std::size_t used = text.size();
+  std::size_t room = text.capacity() - used;
+  if (room < first_room) room = used < first_room ? first_room : std::max(big_room, used);
+  ssize_t n = 0;
+  text.resize_and_overwrite(used + room, [&](char* data, std::size_t) {
+    n = ::read(fd, data + used, room);
+    return used + static_cast<std::size_t>(std::max<ssize_t>(n, 0));
+  });
+  return n;
+}
+
 void drain(Pipe& out, Pipe& err, std::string& out_text, std::string& err_text) {
   std::array<pollfd, 2> fds{pollfd{out.read, POLLIN, 0}, pollfd{err.read, POLLIN, 0}};
   std::array<std::string*, 2> sinks{&out_text, &err_text};
   int open = 2;
-  char buf[65536];
   while (open > 0) {
     if (::poll(fds.data(), fds.size(), -1) < 0) {
       if (errno == EINTR) continue;
@@ -53,10 +72,8 @@ void drain(Pipe& out, Pipe& err, std::string& out_text, std::string& err_text) {
     }
     for (std::size_t i = 0; i < fds.size(); ++i) {
       if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
-      if (n > 0) {
-        sinks[i]->append(buf, static_cast<std::size_t>(n));
-      } else if (n == 0 || errno != EINTR) {
+      const ssize_t n = read_appending(fds[i].fd, *sinks[i]);
+      if (n == 0 || (n < 0 && errno != EINTR)) {
         fds[i].fd = -1;
         --open;
       }

@@ -32,12 +32,5 @@ TEST(JsonStringTest, EscapesAtEveryPlaceOfAWord) {
   EXPECT_EQ(json_string(long_run), nlohmann::json(long_run).dump());
 }
 
-TEST(JsonStringTest, ArrayOfStrings) {
-  for (const std::vector<std::string>& texts :
-       {std::vector<std::string>{}, {""}, {"a", "", "b \"c\"\n\x1f"}, {"\xC3\xA9"}}) {
-    EXPECT_EQ(json_string_array(texts), nlohmann::json(texts).dump());
-  }
-}
-
 }  // namespace
 }  // namespace tessvane::editor

@@ -1,5 +1,7 @@
 #include "editor/repo_files.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "git_fixture.hpp"
 
 namespace tessvane::editor {
@@ -20,8 +22,26 @@ TEST_F(RepoFilesTest, TrackedAndUntrackedInGitsOrderWithoutIgnored) {
 
   const auto files = repo_files_blocking(repo);
   ASSERT_TRUE(files.has_value()) << files.error();
-  EXPECT_EQ(*files, (std::vector<std::string>{"new\nline.txt", ".gitignore", "b.txt", "sub/a \"quoted\".txt"}));
+  EXPECT_EQ(repo_file_paths(*files),
+            (std::vector<std::string_view>{"new\nline.txt", ".gitignore", "b.txt", "sub/a \"quoted\".txt"}));
   EXPECT_EQ(repo_files_response(*files), R"(["new\nline.txt",".gitignore","b.txt","sub/a \"quoted\".txt"])");
+}
+
+TEST(RepoFilesResponse, SameBytesAsTheJsonLibraryOfTheListedPaths) {
+  using namespace std::string_literals;
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {"", {}},
+      {"\0\0"s, {}},
+      {"a\0"s, {"a"}},
+      {"a"s, {"a"}},
+      {"\0a\0\0b \"c\"\n\x1f\0"s, {"a", "b \"c\"\n\x1f"}},
+      {"caf\xC3\xA9\\x\0caf\xC3\xA9\\x\0"s, {"caf\xC3\xA9\\x", "caf\xC3\xA9\\x"}},
+  };
+  for (const auto& [listing, paths] : cases) {
+    const RepoFiles files{listing};
+    EXPECT_EQ(repo_file_paths(files), std::vector<std::string_view>(paths.begin(), paths.end()));
+    EXPECT_EQ(repo_files_response(files), nlohmann::json(paths).dump()) << listing;
+  }
 }
 
 TEST_F(RepoFilesTest, FailureGivesTheRunnersText) {
