@@ -41,6 +41,10 @@ int drain_input() {
 
 int main(int argc, char** argv) {
   using namespace tessvane::helper;
+  // GDK probes OpenGL when it opens the display, which loads the GL driver (some
+  // 14 MB with Mesa's software renderer) into a process that only ever builds a
+  // menu.
+  g_setenv("GDK_GL", "disable", TRUE);
   if (!gtk_init_check(&argc, &argv)) return drain_input();
 
   Indicator indicator;
