@@ -7,13 +7,14 @@
 # asleep, recorded by perf over a window that starts once the page has settled, in
 # all and per process.
 # The two sides alternate run by run. Usage: bench/idle_wakeups.sh [RUNS] [SETTLE_S]
-# [WINDOW_S] (defaults 5, 60 and 120: the web process collects its garbage now and
-# then in the first minutes, so the window is long and the figure a median).
+# [WINDOW_S] (defaults 3, 180 and 180: the web process of either side collects its
+# garbage once or twice in the first two and a half minutes, a hundred wake-ups
+# each, and is steady after that).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-runs=${1:-5}
-settle=${2:-60}
-window=${3:-120}
+runs=${1:-3}
+settle=${2:-180}
+window=${3:-180}
 for value in "$runs" "$settle" "$window"; do
   case $value in '' | *[!0-9]* | 0) echo "usage: $0 [RUNS] [SETTLE_S] [WINDOW_S]" >&2; exit 2 ;; esac
 done
