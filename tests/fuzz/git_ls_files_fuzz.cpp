@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The answer is written without the JSON library; it must read back the same.
   const std::vector<std::string> paths(fields.begin(), fields.end());
-  const std::string text = editor::repo_files_response(paths);
+  const std::string text = editor::repo_files_response(editor::RepoFiles{output});
   const auto answer = nlohmann::json::parse(text, nullptr, false);
   fuzz_check(!answer.is_discarded(), "answer is not JSON", output, text);
   fuzz_check(answer == nlohmann::json(paths), "answer differs from the paths", output, text);
