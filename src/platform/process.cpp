@@ -10,6 +10,8 @@
 #include <array>
 #include <cerrno>
 
+#include "platform/text.hpp"
+
 extern char** environ;
 
 namespace tessvane::platform {
@@ -39,8 +41,6 @@ struct SpawnActions {
   SpawnActions() { posix_spawn_file_actions_init(&actions); }
   ~SpawnActions() { posix_spawn_file_actions_destroy(&actions); }
 };
-
-bool holds_nul(const std::string& text) { return text.find('\0') != std::string::npos; }
 
 // Reads once from `fd` straight into the spare room at the end of `text`. Output
 // beyond the first 64 KiB is mostly a listing of megabytes: growing by doubling would

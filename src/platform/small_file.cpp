@@ -24,8 +24,7 @@ std::unexpected<std::string> failure(int error_number) { return std::unexpected(
 }  // namespace
 
 std::expected<std::string, std::string> read_small_file(const std::string& path, std::size_t cap) {
-  // The system would read the path only up to the NUL and so name another file.
-  if (path.find('\0') != std::string::npos) return std::unexpected("the path contains a NUL byte");
+  if (holds_nul(path)) return std::unexpected("the path contains a NUL byte");
   // Without O_NONBLOCK, opening a pipe waits until something opens it for writing.
   const Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
   if (file.fd < 0) return failure(errno);

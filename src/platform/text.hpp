@@ -20,4 +20,10 @@ std::string quoted_literal(std::string_view text);
 
 bool equals_ignore_ascii_case(std::string_view a, std::string_view b);
 
+// Every system call reads a path or an argument as a C string and stops at its first
+// NUL byte, so a text holding one would name something other than what was asked
+// for (JSON strings can carry "\u0000"). Such texts are refused before they reach
+// the system.
+inline bool holds_nul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
 }  // namespace tessvane::platform
