@@ -431,6 +431,14 @@ describe("editor page", () => {
     await waitForState((s) => !s.paletteOpen, "the picker to close");
   });
 
+  test("the placeholder names this platform's keys, as its menus do", { timeout: TEST_TIMEOUT }, async () => {
+    await freshEditor();
+    const shown = await app.driver.executeScript(`
+      const empty = document.getElementById("empty");
+      return { visible: !empty.hidden, text: empty.lastElementChild.textContent };`);
+    assert.deepEqual(shown, { visible: true, text: "Ctrl+P quick-open · Ctrl+O open file · drop a file anywhere" });
+  });
+
   test("a card's artifact opens in a tab of its own, saves to the card and reloads from the saved address", { timeout: TEST_TIMEOUT }, async () => {
     await freshEditor();
     const { driver } = app;
