@@ -8,7 +8,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { Key } from "selenium-webdriver";
-import { openEditorWindow } from "./lib/editor-window.mjs";
+import { openEditorWindow, settlePage, waitForPageState } from "./lib/editor-window.mjs";
 import { git } from "./lib/git.mjs";
 import { startEnvironment } from "./lib/harness.mjs";
 import { waitFor } from "./lib/wait.mjs";
@@ -56,31 +56,9 @@ describe("saving on the editor page", () => {
   let app;
   let repo;
 
-  async function state() {
-    return app.driver.executeScript(PAGE_STATE);
-  }
-
-  async function waitForState(check, what) {
-    let last;
-    try {
-      return await waitFor(async () => {
-        last = await state();
-        return check(last) ? last : null;
-      }, { what, timeout: 20_000 });
-    } catch (error) {
-      error.message += `\nlast page state: ${JSON.stringify(last)}`;
-      throw error;
-    }
-  }
-
-  // Everything a key press started has had its turn: two frames drawn and a
-  // command's round trip through the native side.
-  async function settle() {
-    await app.driver.executeScript(`
-      return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))
-        .then(() => window.__TESSVANE__.core.invoke("is_dir", { path: "/" }))
-        .then(() => true);`);
-  }
+  const state = () => app.driver.executeScript(PAGE_STATE);
+  const waitForState = (check, what) => waitForPageState(app.driver, PAGE_STATE, check, what);
+  const settle = () => settlePage(app.driver);
 
   async function pressCtrl(key) {
     await app.driver.actions().keyDown(Key.CONTROL).sendKeys(key).keyUp(Key.CONTROL).perform();
