@@ -1,13 +1,14 @@
 // Saving on the editor page keeps every byte the user did not change: a file's
 // byte-order mark and the line end of each line, whatever mix of LF, CRLF and lone CR
 // it has. Ctrl+S on an unedited tab leaves the file alone; an edit typed into one line
-// changes that line only. One application and one editor window serve every case.
+// changes that line only. Saves land in the order they were asked for, and a failed one
+// keeps the tab dirty. One application and one editor window serve every case.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
-import { Key } from "selenium-webdriver";
+import { By, Key } from "selenium-webdriver";
 import { openEditorWindow, settlePage, waitForPageState } from "./lib/editor-window.mjs";
 import { git } from "./lib/git.mjs";
 import { startEnvironment } from "./lib/harness.mjs";
@@ -146,6 +147,57 @@ describe("saving on the editor page", () => {
     await pressCtrl("s");
     await waitFor(() => snapshot(abs).bytes !== before.bytes, { what: `${file} to be saved` });
     assert.equal(fs.readFileSync(abs, "latin1"), "one\r\ntwo\nthree!\r\n");
+  });
+
+  test("two saves in a row land in their order, though the first is the longer to write", { timeout: TEST_TIMEOUT }, async () => {
+    const file = "large.txt";
+    const abs = path.join(repo, file);
+    fs.writeFileSync(abs, "line of a large file\n".repeat(300_000));
+    await openInEditor(file);
+    await typeAtEndOf(1, ["!"]);
+    await waitForState((s) => s.tabs.find((t) => t.title === file)?.cls === "tab on dirty", "the dirty mark");
+    // Each save puts the file in place by a rename onto its name.
+    let placed = 0;
+    const watcher = fs.watch(repo, (kind, name) => {
+      if (kind === "rename" && name === file) placed += 1;
+    });
+    try {
+      await app.driver.executeScript(`
+        return import("/codeedit-2.mjs").then(({ monaco }) => {
+          const save = () => window.dispatchEvent(new KeyboardEvent("keydown", { key: "s", ctrlKey: true }));
+          save();
+          const model = monaco.editor.getModel(monaco.Uri.file(arguments[0]));
+          model.applyEdits([{ range: model.getFullModelRange(), text: "small\\n" }]);
+          save();
+          return true;
+        });`, abs);
+      await waitFor(() => placed >= 2, { what: "both saves to put the file in place", timeout: 20_000 });
+    } finally {
+      watcher.close();
+    }
+    assert.equal(fs.readFileSync(abs, "utf8"), "small\n");
+    await waitForState((s) => s.tabs.find((t) => t.title === file)?.cls === "tab on", "the dirty mark to clear");
+  });
+
+  test("a failed save says why and keeps the tab dirty, and the next save is written", { timeout: TEST_TIMEOUT }, async () => {
+    const folder = path.join(repo, "gone");
+    const abs = path.join(folder, "file.txt");
+    fs.mkdirSync(folder);
+    fs.writeFileSync(abs, "one\r\n");
+    await openInEditor("gone/file.txt");
+    fs.rmSync(folder, { recursive: true });
+    await typeAtEndOf(1, ["!"]);
+    await pressCtrl("s");
+    const said = await waitFor(() => app.driver.executeScript(
+      "return document.getElementById('dialog').classList.contains('open') && document.getElementById('dialog-text').textContent;"),
+    { what: "the failure message" });
+    assert.equal(said, "save failed: No such file or directory (os error 2)");
+    await app.driver.findElement(By.id("dialog-yes")).click();
+    await waitForState((s) => s.tabs.find((t) => t.title === "gone/file.txt")?.cls === "tab on dirty", "the kept dirty mark");
+
+    fs.mkdirSync(folder);
+    await pressCtrl("s");
+    await waitFor(() => fs.existsSync(abs) && fs.readFileSync(abs, "latin1") === "one!\r\n", { what: "the second save" });
   });
 
   test("an edit made while a save is being written keeps the tab dirty", { timeout: TEST_TIMEOUT }, async () => {
