@@ -9,7 +9,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { By, Key } from "selenium-webdriver";
-import { EDITOR_PAGE, openEditorWindow } from "./lib/editor-window.mjs";
+import { EDITOR_PAGE, openEditorWindow, settlePage, waitForPageState } from "./lib/editor-window.mjs";
 import { git } from "./lib/git.mjs";
 import { startEnvironment } from "./lib/harness.mjs";
 import { waitForUrl } from "./lib/page.mjs";
@@ -92,26 +92,11 @@ describe("editor page", () => {
     return app.driver.executeScript(PAGE_STATE);
   }
 
-  async function waitForState(check, what) {
-    let last;
-    try {
-      return await waitFor(async () => {
-        last = await state();
-        return check(last) ? last : null;
-      }, { what, timeout: 20_000 });
-    } catch (error) {
-      error.message += `\nlast page state: ${JSON.stringify(last)}`;
-      throw error;
-    }
-  }
+  const waitForState = (check, what) => waitForPageState(app.driver, PAGE_STATE, check, what);
 
-  // The state once everything that a finished user action started has had its turn:
-  // two frames drawn and a command's round trip through the native side.
+  // The state once everything that a finished user action started has had its turn.
   async function settledState() {
-    await app.driver.executeScript(`
-      return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))
-        .then(() => window.__TESSVANE__.core.invoke("is_dir", { path: "/" }))
-        .then(() => true);`);
+    await settlePage(app.driver);
     return state();
   }
 
@@ -429,6 +414,14 @@ describe("editor page", () => {
     assert.equal(placeholder, 'project "Nowhere" not in the registry — pick one');
     await app.driver.findElement(By.id("pinput")).sendKeys(Key.ESCAPE);
     await waitForState((s) => !s.paletteOpen, "the picker to close");
+  });
+
+  test("the placeholder names this platform's keys, as its menus do", { timeout: TEST_TIMEOUT }, async () => {
+    await freshEditor();
+    const shown = await app.driver.executeScript(`
+      const empty = document.getElementById("empty");
+      return { visible: !empty.hidden, text: empty.lastElementChild.textContent };`);
+    assert.deepEqual(shown, { visible: true, text: "Ctrl+P quick-open · Ctrl+O open file · drop a file anywhere" });
   });
 
   test("a card's artifact opens in a tab of its own, saves to the card and reloads from the saved address", { timeout: TEST_TIMEOUT }, async () => {

@@ -2,28 +2,10 @@
 // fresh global.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
-import path from "node:path";
-import { fileURLToPath } from "node:url";
-import vm from "node:vm";
+import { pageDeclarations } from "./lib/page-module.mjs";
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const page = readFileSync(path.join(root, "web/editor.html"), "utf8");
-
-// A top-level declaration of the page's module: from its first line to the line that
-// closes it at the left margin.
-function declaration(name) {
-  const lines = page.split("\n");
-  const start = lines.findIndex((line) => new RegExp(`^(?:async )?(?:function|const|let) ${name}\\b`).test(line));
-  assert.ok(start >= 0, `${name} is declared in the page`);
-  if (/;\s*$/.test(lines[start])) return lines[start];
-  const end = lines.findIndex((line, i) => i > start && /^[}\]]/.test(line));
-  return lines.slice(start, end + 1).join("\n");
-}
-
-const context = vm.createContext({});
 const names = ["lastSegment", "SURROGATE_PAIR", "characters", "finderCache", "finderLists", "FINDER_LIMIT", "finderHits", "fuzzy"];
-vm.runInContext(names.map(declaration).join("\n") + "\nthis.fuzzy = fuzzy;", context);
+const context = pageDeclarations(names, ["fuzzy"]);
 // Arrays made in the context are compared by value in this realm.
 const fuzzy = (query, paths) => [...context.fuzzy(query, paths)];
 

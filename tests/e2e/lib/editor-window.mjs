@@ -24,3 +24,31 @@ export async function openEditorWindow(env, app, target, { timeout = 15_000 } = 
   await app.driver.switchTo().window(handles.find((handle) => handle !== main));
   await waitForUrl(app.driver, EDITOR_PAGE, { timeout });
 }
+
+/**
+ * Polls what the page script `read` answers until `check` accepts it, and returns it;
+ * a time-out's message names `what` and the last answer seen.
+ */
+export async function waitForPageState(driver, read, check, what, { timeout = 20_000 } = {}) {
+  let last;
+  try {
+    return await waitFor(async () => {
+      last = await driver.executeScript(read);
+      return check(last) ? last : null;
+    }, { what, timeout });
+  } catch (error) {
+    error.message += `\nlast page state: ${JSON.stringify(last)}`;
+    throw error;
+  }
+}
+
+/**
+ * Resolves once everything that a finished user action started has had its turn: two
+ * frames drawn and a command's round trip through the native side.
+ */
+export async function settlePage(driver) {
+  await driver.executeScript(`
+    return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))
+      .then(() => window.__TESSVANE__.core.invoke("is_dir", { path: "/" }))
+      .then(() => true);`);
+}
