@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/json_document.hpp"
+
 namespace tessvane::framework {
 namespace {
 
@@ -58,15 +60,19 @@ std::size_t part_end(std::string_view text, std::size_t begin, std::size_t size)
   return end;
 }
 
-std::optional<Payload> decode_payload(PayloadKind kind, const std::string& text) {
+std::string call_too_deep_text(const std::string& command) {
+  return "the arguments of " + command + " are " + platform::json_too_deep_text();
+}
+
+std::expected<Payload, PayloadFault> decode_payload(PayloadKind kind, const std::string& text) {
   if (kind == PayloadKind::Bytes) {
     auto bytes = decode_base64(text);
-    if (!bytes) return std::nullopt;
+    if (!bytes) return std::unexpected(PayloadFault::Malformed);
     return Payload(std::move(*bytes));
   }
-  auto json = nlohmann::json::parse(text, nullptr, false);
-  if (json.is_discarded()) return std::nullopt;
-  return Payload(std::move(json));
+  auto json = platform::parse_json_document(text);
+  if (!json) return std::unexpected(json.error().too_deep ? PayloadFault::TooDeep : PayloadFault::Malformed);
+  return Payload(std::move(*json));
 }
 
 std::string join_parts(std::vector<std::string> parts) {

@@ -41,15 +41,23 @@ std::string call_too_long_text(const std::string& command, std::size_t length);
 // never inside a UTF-8 sequence (each part must be valid UTF-8 on its own).
 std::size_t part_end(std::string_view text, std::size_t begin, std::size_t size = answer_part_size);
 
+// Why the text the page sent gives no payload: it is neither JSON nor base64 as its
+// kind says, or its JSON nests deeper than the native side reads.
+enum class PayloadFault { Malformed, TooDeep };
+
+// The rejection of a call whose arguments nest too deep.
+std::string call_too_deep_text(const std::string& command);
+
 // The call's payload from the text the page sent: the parsed JSON, or the bytes of a
-// base64 text; nothing when the text is neither.
-std::optional<Payload> decode_payload(PayloadKind kind, const std::string& text);
+// base64 text.
+std::expected<Payload, PayloadFault> decode_payload(PayloadKind kind, const std::string& text);
 
 // The arguments' text from the parts it came in.
 std::string join_parts(std::vector<std::string> parts);
 
-// One window's transfers in progress. Each is bound to the document that started it
-// and ends when another document asks for it. Main thread only.
+// One window's transfers in progress. Each belongs to the document that started it:
+// a new document drops them all, and another document gets nothing of them. Main
+// thread only.
 class Transfers {
  public:
   struct Upload {

@@ -41,10 +41,13 @@ std::optional<nlohmann::json> fetch_tray(const std::string& base, const std::str
   request.headers = {{"Authorization", "Bearer " + token}};
   request.total_timeout = tray_request_limit;
   const auto answer = http::send(request);
-  if (!answer || answer->status >= 400 || answer->body_error || answer->body_overflow) return std::nullopt;
-  // The bytes themselves are parsed: a body that is not UTF-8 is not JSON, and
-  // repairing it first would make it so.
-  return platform::parse_json_document(answer->body);
+  if (!answer || answer->status >= 400) return std::nullopt;
+  // Read as every text body is: capped, and invalid sequences replaced.
+  const auto text = http::body_text(*answer);
+  if (!text) return std::nullopt;
+  auto parsed = platform::parse_json_document(*text);
+  if (!parsed) return std::nullopt;
+  return std::move(*parsed);
 }
 
 Poll poll_once(const std::string& base, std::stop_token stop) {

@@ -184,9 +184,10 @@ bool same_origin(const std::string& committed, const std::string& reported) {
 }
 
 void carry_out(GtkApp& app, WebviewWindow& window, InvokeRoute route, std::string command,
-               std::optional<Payload> payload, const std::shared_ptr<Responder>& responder) {
+               std::expected<Payload, PayloadFault> payload, const std::shared_ptr<Responder>& responder) {
   if (!payload) {
-    responder->reject(json_string("malformed message"));
+    responder->reject(json_string(payload.error() == PayloadFault::TooDeep ? call_too_deep_text(command)
+                                                                           : "malformed message"));
     return;
   }
   if (route == InvokeRoute::FrameworkCommand) {

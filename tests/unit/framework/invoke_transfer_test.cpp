@@ -149,6 +149,8 @@ TEST(InvokeTransfer, PayloadsAreJsonOrBase64Bytes) {
 TEST(InvokeTransfer, TheLimitOfOneCallIsNamedInItsRejection) {
   EXPECT_EQ(call_too_long_text("write_file", 70000000),
             "the arguments of write_file are 70000000 characters long, over the limit of 67108864 for one call");
+  EXPECT_EQ(call_too_deep_text("plugin:event|emit"),
+            "the arguments of plugin:event|emit are nested deeper than the limit of 512 levels");
 }
 
 }  // namespace

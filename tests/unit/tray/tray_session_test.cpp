@@ -154,24 +154,27 @@ TEST_F(TraySession, NotificationsSwitchedOffSkipGrowthAndSayOffInTheLine) {
   EXPECT_TRUE(app_.notifier_.shown().empty());
 }
 
-TEST_F(TraySession, AnAnswerThatIsNotStrictlyJsonIsOffline) {
+TEST_F(TraySession, AnAnswerIsReadAsTextAndOnlyStrictJsonWithinTheDepthLimitIsOk) {
   std::atomic<int> polls{0};
   HttpTestServer server([&](const RecordedRequest&) -> Answer {
     auto answer = tray_answer(1, 0);
     switch (polls++) {
       case 0: answer.body = "\xEF\xBB\xBF" + answer.body; break;
       case 1: answer.body.replace(answer.body.find("Alpha"), 5, "Al\xFFha"); break;
+      case 2: answer.body = "{\"boards\":" + std::string(512, '[') + std::string(512, ']') + "}"; break;
       default: break;
     }
     return answer;
   });
-  env_.set("FAKE_HELPER_LINES", "3");
+  env_.set("FAKE_HELPER_LINES", "4");
   ::testing::internal::CaptureStderr();
   EXPECT_TRUE(run_tray_session(app_, server.base(), fake_helper, quick_polls));
   (void)::testing::internal::GetCapturedStderr();
   const std::string offline =
       "{\"conn\":\"offline\",\"listening\":[],\"notifications\":true,\"pending\":false,\"recent\":[]}";
-  EXPECT_EQ(helper_log(), (std::vector<std::string>{offline, offline, ok_line(1, 0)}));
+  std::string replaced = ok_line(1, 0);
+  replaced.replace(replaced.find("Alpha"), 5, "Al\uFFFDha");
+  EXPECT_EQ(helper_log(), (std::vector<std::string>{offline, replaced, offline, ok_line(1, 0)}));
 }
 
 TEST_F(TraySession, FoldersForSettingsAndABrokenNotifierLeaveThePollsGoingOn) {
