@@ -116,7 +116,7 @@ bool run_tray_session(framework::App& app, const std::string& base, const std::s
   PostedBadge badge;
   while (!stop.stop_requested()) {
     if (companion_running()) {
-      finish_helper(helper);
+      finish_helper(helper, stop, helper_exit_grace);
       return false;
     }
     const Poll poll = guarded_poll(app, base, previous, stop);
@@ -124,7 +124,10 @@ bool run_tray_session(framework::App& app, const std::string& base, const std::s
 
     const std::string line =
         tray_state_line(poll.connection, poll.entries.listening, poll.entries.recent, notifications_enabled());
-    if (!write_to_helper(helper.input.get(), line)) {
+    // A helper that takes no line for a whole poll period counts as gone.
+    const auto written = write_to_helper(helper.input.get(), line, stop, poll_interval);
+    if (written == HelperWrite::Stopped) break;
+    if (written != HelperWrite::Written) {
       std::fputs("tray: helper pipe closed \u2014 stopping tray updates\n", stderr);
       kill_helper(helper);
       return true;

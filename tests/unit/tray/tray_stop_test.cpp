@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,9 +11,11 @@
 #include <fstream>
 #include <future>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "framework/fake/fake_app.hpp"
+#include "tests/unit/support/tray_answers.hpp"
 #include "tests/unit/support/http_test_server.hpp"
 #include "tests/unit/support/scoped_env.hpp"
 #include "tray/tray_start.hpp"
@@ -74,6 +79,54 @@ TEST(TrayStop, TheApplicationEndsTheTrayThreadWithItsHelperAndReaderBeforeItGoes
   std::ifstream(root / "pid") >> pid;
   ASSERT_GT(pid, 0);
   EXPECT_EQ(::kill(pid, 0), -1);
+  EXPECT_EQ(errno, ESRCH);
+  fs::remove_all(root);
+}
+
+// A helper that tells its process id through the fifo $HELPER_READY and then never
+// reads its input, nor exits when its input ends.
+constexpr const char* deaf_helper = R"(#!/bin/sh
+printf '%s\n' $$ > "$HELPER_READY"
+exec sleep 600
+)";
+
+TEST(TrayStop, AHelperThatStopsReadingHoldsUpNeitherTheTrayThreadNorTheEnd) {
+  char pattern[] = "/tmp/tessvane-stop-XXXXXX";
+  const fs::path root = ::mkdtemp(pattern);
+  fs::create_directories(root / "home/.config/tessvane");
+  const fs::path helper = root / "helper";
+  std::ofstream(helper) << deaf_helper;
+  fs::permissions(helper, fs::perms::owner_all);
+  ASSERT_EQ(::mkfifo((root / "ready").c_str(), 0600), 0);
+  testing::ScopedEnv env;
+  env.set("HOME", (root / "home").string()).set("TESSVANE_TOKEN", "t").set("HELPER_READY", (root / "ready").string());
+
+  // A state line far longer than the pipe holds.
+  HttpTestServer server([](const RecordedRequest&) { return testing::many_boards_answer(2'500); });
+
+  auto app = std::make_unique<framework::fake::FakeApp>();
+  ASSERT_TRUE(app->build_window({.label = "main", .page = "index.html"}));
+  ASSERT_TRUE(app->start_thread([context = TrayThreadContext{app.get(), server.base(), helper.string(), 1h, 1h}](
+                                    std::stop_token stop) { run_tray_thread(std::move(stop), context); }));
+  pid_t pid = 0;
+  std::ifstream(root / "ready") >> pid;
+  ASSERT_GT(pid, 0);
+  // The helper's input, opened beside it: readable once the tray has begun writing
+  // the line, which it can then never finish.
+  const int input = ::open(("/proc/" + std::to_string(pid) + "/fd/0").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(input, 0);
+  pollfd written{input, POLLIN, 0};
+  ASSERT_EQ(::poll(&written, 1, 20'000), 1) << "the tray never wrote to its helper";
+
+  auto gone = std::make_shared<std::promise<void>>();
+  auto destroyed = gone->get_future();
+  std::thread([app = std::move(app), gone]() mutable {
+    app.reset();
+    gone->set_value();
+  }).detach();
+  ASSERT_EQ(destroyed.wait_for(20s), std::future_status::ready) << "the end waits for a write nobody reads";
+  ::close(input);
+  EXPECT_EQ(::kill(pid, 0), -1) << "the helper, given its grace, was killed";
   EXPECT_EQ(errno, ESRCH);
   fs::remove_all(root);
 }
