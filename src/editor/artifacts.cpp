@@ -5,22 +5,13 @@
 #include "editor/same_origin.hpp"
 #include "main/base_url.hpp"
 #include "platform/http/http_client.hpp"
+#include "platform/json_document.hpp"
 #include "tray/token.hpp"
 
 namespace tessvane::editor {
 namespace {
 
 namespace http = platform::http;
-
-// The JSON reader's complaint without its exception id, since it names the line
-// and column already (or the number that is out of range).
-std::string json_complaint(const nlohmann::json::exception& error) {
-  std::string_view text = error.what();
-  if (text.starts_with('[')) {
-    if (const auto end = text.find("] "); end != std::string_view::npos) text.remove_prefix(end + 2);
-  }
-  return std::string(text);
-}
 
 }  // namespace
 
@@ -62,14 +53,11 @@ std::expected<std::optional<std::string>, std::string> artifact_save_blocking(st
     return std::unexpected("save " + std::to_string(answer->status) + ": " + http::body_text(*answer).value_or(""));
   }
   if (answer->body_error) return std::unexpected("save: read: Failed to read JSON: " + *answer->body_error);
-  nlohmann::json reply;
-  try {
-    reply = nlohmann::json::parse(answer->body);
-  } catch (const nlohmann::json::exception& error) {
-    // A number beyond the range of a double is the reader's out-of-range error,
-    // not a parse error; both are answers that cannot be read.
-    return std::unexpected("save: read: Failed to read JSON: " + json_complaint(error));
-  }
+  // A number beyond the range of a double is the reader's out-of-range error, not a
+  // parse error; both are answers that cannot be read.
+  const auto parsed = platform::parse_json_document(answer->body);
+  if (!parsed) return std::unexpected("save: read: Failed to read JSON: " + parsed.error().text);
+  const auto& reply = *parsed;
 
   if (!reply.is_object()) return std::nullopt;
   const auto file_url = reply.find("fileUrl");

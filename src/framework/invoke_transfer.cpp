@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/json_document.hpp"
+
 namespace tessvane::framework {
 namespace {
 
@@ -58,15 +60,19 @@ std::size_t part_end(std::string_view text, std::size_t begin, std::size_t size)
   return end;
 }
 
-std::optional<Payload> decode_payload(PayloadKind kind, const std::string& text) {
+std::string call_too_deep_text(const std::string& command) {
+  return "the arguments of " + command + " are " + platform::json_too_deep_text();
+}
+
+std::expected<Payload, PayloadFault> decode_payload(PayloadKind kind, const std::string& text) {
   if (kind == PayloadKind::Bytes) {
     auto bytes = decode_base64(text);
-    if (!bytes) return std::nullopt;
+    if (!bytes) return std::unexpected(PayloadFault::Malformed);
     return Payload(std::move(*bytes));
   }
-  auto json = nlohmann::json::parse(text, nullptr, false);
-  if (json.is_discarded()) return std::nullopt;
-  return Payload(std::move(json));
+  auto json = platform::parse_json_document(text);
+  if (!json) return std::unexpected(json.error().too_deep ? PayloadFault::TooDeep : PayloadFault::Malformed);
+  return Payload(std::move(*json));
 }
 
 std::string join_parts(std::vector<std::string> parts) {
@@ -82,14 +88,20 @@ std::string join_parts(std::vector<std::string> parts) {
   return text;
 }
 
-template <class Map>
-void Transfers::make_room(Map& map, std::string_view page, std::size_t max) {
-  std::erase_if(map, [&](const auto& entry) { return entry.second.page != page; });
-  while (map.size() >= max) map.erase(map.begin());
+std::string too_many_uploads_text(const std::string& command) {
+  return "the arguments of " + command + " cannot be taken: the arguments of " + std::to_string(Transfers::max_uploads) +
+         " calls are arriving already, the most at once";
 }
 
-std::uint64_t Transfers::start_upload(Upload upload) {
-  make_room(uploads_, upload.page, max_uploads);
+void Transfers::begin_document(std::string page) {
+  page_ = std::move(page);
+  uploads_.clear();
+  downloads_.clear();
+}
+
+std::expected<std::uint64_t, std::string> Transfers::start_upload(Upload upload) {
+  if (upload.page != page_) return std::unexpected(dropped_text());
+  if (uploads_.size() >= max_uploads) return std::unexpected(too_many_uploads_text(upload.command));
   const auto token = next_token_++;
   uploads_.emplace(token, std::move(upload));
   return token;
@@ -126,13 +138,14 @@ Transfers::Part Transfers::take_part(std::map<std::uint64_t, Download>::iterator
   return part;
 }
 
-std::pair<std::uint64_t, Transfers::Part> Transfers::start_download(std::string page, std::string text) {
-  make_room(downloads_, page, max_downloads);
+std::expected<std::pair<std::uint64_t, Transfers::Part>, std::string> Transfers::start_download(std::string page,
+                                                                                             std::string text) {
+  if (page != page_) return std::unexpected(dropped_text());
   const auto token = next_token_++;
   const auto it =
       downloads_.emplace(token, Download{std::move(page), std::make_shared<const std::string>(std::move(text)), 0})
           .first;
-  return {token, take_part(it)};
+  return std::pair{token, take_part(it)};
 }
 
 std::expected<Transfers::Part, std::string> Transfers::next_part(std::uint64_t token, std::string_view page) {

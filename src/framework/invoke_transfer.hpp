@@ -41,15 +41,23 @@ std::string call_too_long_text(const std::string& command, std::size_t length);
 // never inside a UTF-8 sequence (each part must be valid UTF-8 on its own).
 std::size_t part_end(std::string_view text, std::size_t begin, std::size_t size = answer_part_size);
 
+// Why the text the page sent gives no payload: it is neither JSON nor base64 as its
+// kind says, or its JSON nests deeper than the native side reads.
+enum class PayloadFault { Malformed, TooDeep };
+
+// The rejection of a call whose arguments nest too deep.
+std::string call_too_deep_text(const std::string& command);
+
 // The call's payload from the text the page sent: the parsed JSON, or the bytes of a
-// base64 text; nothing when the text is neither.
-std::optional<Payload> decode_payload(PayloadKind kind, const std::string& text);
+// base64 text.
+std::expected<Payload, PayloadFault> decode_payload(PayloadKind kind, const std::string& text);
 
 // The arguments' text from the parts it came in.
 std::string join_parts(std::vector<std::string> parts);
 
-// One window's transfers in progress. Each is bound to the document that started it
-// and ends when another document asks for it. Main thread only.
+// One window's transfers in progress. Each belongs to the document that started it:
+// a new document drops them all, and another document gets nothing of them. Main
+// thread only.
 class Transfers {
  public:
   struct Upload {
@@ -71,8 +79,12 @@ class Transfers {
     std::string_view view() const { return std::string_view(*text).substr(begin, end - begin); }
   };
 
-  // Starts receiving a call's arguments; the token names it in its parts.
-  std::uint64_t start_upload(Upload upload);
+  // The window committed a new document: what the old one left is dropped.
+  void begin_document(std::string page);
+
+  // Starts receiving a call's arguments; the token names it in its parts. Refused,
+  // never making room by dropping another, when `max_uploads` are arriving already.
+  std::expected<std::uint64_t, std::string> start_upload(Upload upload);
   // Adds one part; with the last one, hands back the whole upload. An error text
   // when the upload is unknown (dropped, or of another document) or grows past what
   // its announced length allows; the upload is dropped then.
@@ -80,17 +92,18 @@ class Transfers {
                                                              std::string part, bool last);
 
   // Starts sending a long answer; returns its token and first part. The others are
-  // taken in turn with `next_part`.
-  std::pair<std::uint64_t, Part> start_download(std::string page, std::string text);
+  // taken in turn with `next_part`. An error text when the answer's document is
+  // no longer the window's.
+  std::expected<std::pair<std::uint64_t, Part>, std::string> start_download(std::string page, std::string text);
   std::expected<Part, std::string> next_part(std::uint64_t token, std::string_view page);
 
   std::size_t uploads() const { return uploads_.size(); }
   std::size_t downloads() const { return downloads_.size(); }
 
-  // A page that left or stopped asking must not hold memory for long: beyond these,
-  // the oldest transfer is dropped.
+  // The relay sends the parts of this many calls' arguments at a time and holds the
+  // others back until one has arrived whole, so that a document's pending calls
+  // hold little of the native side's memory.
   static constexpr std::size_t max_uploads = 4;
-  static constexpr std::size_t max_downloads = 16;
 
  private:
   struct Download {
@@ -99,13 +112,14 @@ class Transfers {
     std::size_t sent = 0;
   };
   Part take_part(std::map<std::uint64_t, Download>::iterator it);
-  // Drops what documents other than `page` left behind, and the oldest beyond `max`.
-  template <class Map>
-  static void make_room(Map& map, std::string_view page, std::size_t max);
 
+  std::string page_;
   std::uint64_t next_token_ = 1;
   std::map<std::uint64_t, Upload> uploads_;
   std::map<std::uint64_t, Download> downloads_;
 };
+
+// The refusal of a call whose arguments would be one more than arrive at once.
+std::string too_many_uploads_text(const std::string& command);
 
 }  // namespace tessvane::framework

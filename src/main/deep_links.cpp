@@ -1,13 +1,12 @@
 #include "main/deep_links.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include "editor/editor_window.hpp"
 #include "editor/same_origin.hpp"
 #include "main/base_url.hpp"
 #include "main/build_constants.hpp"
 #include "main/pending.hpp"
 #include "main/window_visibility.hpp"
+#include "platform/json_document.hpp"
 
 namespace tessvane::shell {
 namespace {
@@ -16,9 +15,10 @@ namespace {
 // so EDIT is a board path there.
 bool is_edit_link(const platform::url::Url& url) { return url.host && *url.host == "edit"; }
 
-std::optional<platform::url::Url> first_url(const nlohmann::json& list) {
-  if (!list.is_array() || list.empty() || !list.front().is_string()) return std::nullopt;
-  return platform::url::parse(list.front().get<std::string>());
+std::optional<platform::url::Url> first_url(std::string_view payload_json) {
+  const auto list = platform::parse_json_document(payload_json);
+  if (!list || !list->is_array() || list->empty() || !list->front().is_string()) return std::nullopt;
+  return platform::url::parse(list->front().get<std::string>());
 }
 
 void start_editor_thread(framework::App& app, editor::EditorRequest request) {
@@ -43,8 +43,7 @@ std::optional<editor::EditorRequest> read_startup_deep_link(framework::App& app)
 }
 
 void handle_open_url(framework::App& app, const std::string& payload_json) {
-  const auto list = nlohmann::json::parse(payload_json, nullptr, false);
-  const auto url = first_url(list);
+  const auto url = first_url(payload_json);
   if (!url || url->scheme == "file") return;
   if (is_edit_link(*url)) {
     start_editor_thread(app, editor::editor_request_from_query(*url));

@@ -4,12 +4,17 @@
 #include <signal.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <ctime>
+#include <optional>
 
 extern char** environ;
 
@@ -33,6 +38,46 @@ struct SpawnSetup {
 void reap(pid_t pid) {
   while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
   }
+}
+
+// A descriptor that becomes readable once a stop is asked for, so that a poll for
+// something else ends at the stop too.
+class StopSignal {
+ public:
+  explicit StopSignal(std::stop_token stop) : fd_(::eventfd(0, EFD_CLOEXEC)), wake_(std::move(stop), Wake{fd_.get()}) {}
+  int fd() const { return fd_.get(); }
+
+ private:
+  struct Wake {
+    int fd;
+    void operator()() const {
+      if (fd >= 0) (void)::eventfd_write(fd, 1);
+    }
+  };
+  UniqueFd fd_;
+  std::stop_callback<Wake> wake_;
+};
+
+int poll_timeout(std::chrono::milliseconds limit) {
+  return static_cast<int>(std::clamp<std::int64_t>(limit.count(), 0, INT_MAX));
+}
+
+// Waits for the child to exit, for at most `limit` (none: no limit) and until a stop
+// is asked for on `stop`; true when it exited, and then it is reaped.
+bool exits_within(pid_t pid, std::stop_token stop, std::optional<std::chrono::milliseconds> limit) {
+  // A process descriptor becomes readable when the process exits. Called through
+  // syscall: glibc 2.36 declares pidfd_open without C linkage for C++.
+  const UniqueFd exited(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+  const StopSignal stopped(std::move(stop));
+  if (exited.get() >= 0 && stopped.fd() >= 0) {
+    pollfd waits[] = {{exited.get(), POLLIN, 0}, {stopped.fd(), POLLIN, 0}};
+    while (::poll(waits, 2, limit ? poll_timeout(*limit) : -1) < 0 && errno == EINTR) {
+    }
+  } else if (!limit) {
+    reap(pid);
+    return true;
+  }
+  return ::waitpid(pid, nullptr, WNOHANG) != 0;
 }
 
 }  // namespace
@@ -69,6 +114,10 @@ std::expected<HelperChild, int> spawn_helper(const std::string& path) {
   posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
   posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
+  // Only the application's end: the helper reads its own end as it always would.
+  if (::fcntl(input_write.get(), F_SETFL, ::fcntl(input_write.get(), F_GETFL) | O_NONBLOCK) != 0)
+    return std::unexpected(errno);
+
   char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
   pid_t pid = -1;
   if (const int error = ::posix_spawn(&pid, path.c_str(), &setup.actions, &setup.attributes, argv, environ);
@@ -77,7 +126,11 @@ std::expected<HelperChild, int> spawn_helper(const std::string& path) {
   return HelperChild{pid, std::move(input_write), std::move(output_read)};
 }
 
-bool write_to_helper(int input, std::string_view text) {
+HelperWrite write_to_helper(int input, std::string_view text, std::stop_token stop, std::chrono::milliseconds limit) {
+  const StopSignal stopped(std::move(stop));
+  if (stopped.fd() < 0) return HelperWrite::Closed;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+
   // A write to a pipe whose reader has gone raises SIGPIPE, which would end the
   // whole application. Blocked on this thread, the write fails with EPIPE instead,
   // and the signal left pending is taken back before unblocking.
@@ -86,28 +139,42 @@ bool write_to_helper(int input, std::string_view text) {
   sigaddset(&pipe_signal, SIGPIPE);
   sigset_t previous;
   pthread_sigmask(SIG_BLOCK, &pipe_signal, &previous);
-  bool written = true;
+  auto outcome = HelperWrite::Written;
+  int error = 0;
   while (!text.empty()) {
     const auto count = ::write(input, text.data(), text.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) {
-      written = false;
+    error = count < 0 ? errno : 0;
+    if (count > 0) {
+      text.remove_prefix(static_cast<std::size_t>(count));
+      continue;
+    }
+    if (error == EINTR) continue;
+    if (error != EAGAIN) {
+      outcome = HelperWrite::Closed;
       break;
     }
-    text.remove_prefix(static_cast<std::size_t>(count));
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      outcome = HelperWrite::TimedOut;
+      break;
+    }
+    pollfd waits[] = {{input, POLLOUT, 0}, {stopped.fd(), POLLIN, 0}};
+    if (::poll(waits, 2, poll_timeout(left)) < 0 && errno != EINTR) {
+      outcome = HelperWrite::Closed;
+      break;
+    }
+    if (waits[1].revents != 0) {
+      outcome = HelperWrite::Stopped;
+      break;
+    }
   }
-  if (!written && errno == EPIPE) {
+  if (error == EPIPE) {
     const timespec no_wait{0, 0};
     while (sigtimedwait(&pipe_signal, nullptr, &no_wait) < 0 && errno == EINTR) {
     }
   }
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  return written;
-}
-
-void finish_helper(HelperChild& child) {
-  child.input.reset();
-  reap(child.pid);
+  return outcome;
 }
 
 void kill_helper(HelperChild& child) {
@@ -117,14 +184,14 @@ void kill_helper(HelperChild& child) {
 
 void end_helper(HelperChild& child, std::chrono::milliseconds grace) {
   child.input.reset();
-  // A process descriptor becomes readable when the process exits. Called through
-  // syscall: glibc 2.36 declares pidfd_open without C linkage for C++.
-  if (const UniqueFd exited(static_cast<int>(::syscall(SYS_pidfd_open, child.pid, 0))); exited.get() >= 0) {
-    pollfd wait{exited.get(), POLLIN, 0};
-    while (::poll(&wait, 1, static_cast<int>(grace.count())) < 0 && errno == EINTR) {
-    }
-  }
-  if (::waitpid(child.pid, nullptr, WNOHANG) == 0) kill_helper(child);
+  if (!exits_within(child.pid, {}, grace)) kill_helper(child);
+}
+
+void finish_helper(HelperChild& child, std::stop_token stop, std::chrono::milliseconds grace) {
+  child.input.reset();
+  if (exits_within(child.pid, stop, std::nullopt)) return;
+  // The application is ending: the helper has its grace like any other time.
+  if (!exits_within(child.pid, {}, grace)) kill_helper(child);
 }
 
 }  // namespace tessvane::tray

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <expected>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -43,13 +44,18 @@ struct HelperChild {
 // pipes and standard error on the null device; the error is the start's errno.
 std::expected<HelperChild, int> spawn_helper(const std::string& path);
 
-// Writes the whole text; false when the helper's input is gone. A closed pipe is
-// reported as a failure, never as a signal that would end the application.
-bool write_to_helper(int input, std::string_view text);
+enum class HelperWrite { Written, Closed, TimedOut, Stopped };
+
+// Writes the whole text to the helper's input (which `spawn_helper` leaves
+// non-blocking). A helper that stops reading holds the write up for at most
+// `limit`, and a stop asked for on `stop` ends it at once. A closed pipe is
+// reported as such, never as a signal that would end the application.
+HelperWrite write_to_helper(int input, std::string_view text, std::stop_token stop, std::chrono::milliseconds limit);
 
 // Closes the helper's input and waits for it to exit (it exits at the end of its
-// input); a failure to wait is ignored.
-void finish_helper(HelperChild& child);
+// input); a failure to wait is ignored. A stop asked for on `stop` while it waits
+// gives the helper `grace` more, then kills it.
+void finish_helper(HelperChild& child, std::stop_token stop, std::chrono::milliseconds grace);
 
 // Kills the helper and reaps it; failures are ignored.
 void kill_helper(HelperChild& child);

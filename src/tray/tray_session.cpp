@@ -41,10 +41,13 @@ std::optional<nlohmann::json> fetch_tray(const std::string& base, const std::str
   request.headers = {{"Authorization", "Bearer " + token}};
   request.total_timeout = tray_request_limit;
   const auto answer = http::send(request);
-  if (!answer || answer->status >= 400 || answer->body_error || answer->body_overflow) return std::nullopt;
-  // The bytes themselves are parsed: a body that is not UTF-8 is not JSON, and
-  // repairing it first would make it so.
-  return platform::parse_json_document(answer->body);
+  if (!answer || answer->status >= 400) return std::nullopt;
+  // Read as every text body is: capped, and invalid sequences replaced.
+  const auto text = http::body_text(*answer);
+  if (!text) return std::nullopt;
+  auto parsed = platform::parse_json_document(*text);
+  if (!parsed) return std::nullopt;
+  return std::move(*parsed);
 }
 
 Poll poll_once(const std::string& base, std::stop_token stop) {
@@ -113,7 +116,7 @@ bool run_tray_session(framework::App& app, const std::string& base, const std::s
   PostedBadge badge;
   while (!stop.stop_requested()) {
     if (companion_running()) {
-      finish_helper(helper);
+      finish_helper(helper, stop, helper_exit_grace);
       return false;
     }
     const Poll poll = guarded_poll(app, base, previous, stop);
@@ -121,7 +124,10 @@ bool run_tray_session(framework::App& app, const std::string& base, const std::s
 
     const std::string line =
         tray_state_line(poll.connection, poll.entries.listening, poll.entries.recent, notifications_enabled());
-    if (!write_to_helper(helper.input.get(), line)) {
+    // A helper that takes no line for a whole poll period counts as gone.
+    const auto written = write_to_helper(helper.input.get(), line, stop, poll_interval);
+    if (written == HelperWrite::Stopped) break;
+    if (written != HelperWrite::Written) {
       std::fputs("tray: helper pipe closed \u2014 stopping tray updates\n", stderr);
       kill_helper(helper);
       return true;

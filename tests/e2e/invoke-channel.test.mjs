@@ -46,6 +46,28 @@ function invokeBuilt(driver, name, build, ...args) {
     name, ...args);
 }
 
+// Sends a call whose arguments are the given JSON text as it is, the way the bridge
+// object hands a call on, and answers like `invoke`. `build` is the body of a function
+// of `arguments` that returns the text.
+function invokeText(driver, name, build, ...args) {
+  return driver.executeScript(
+    `const [name, ...rest] = arguments;
+     const text = (function () { ${build} }).apply(null, rest);
+     const id = 1e9 + Math.floor(Math.random() * 1e9);
+     return new Promise((resolve) => {
+       document.addEventListener("__tessvane_answer", function answered(event) {
+         const header = JSON.parse(event.lastEventId);
+         if (header.id !== id) return;
+         document.removeEventListener("__tessvane_answer", answered);
+         const value = JSON.parse(event.data);
+         resolve(header.ok ? { ok: true, value } : { ok: false, error: value });
+       });
+       document.dispatchEvent(new MessageEvent("__tessvane_invoke",
+         { data: text, lastEventId: JSON.stringify({ id, cmd: name, kind: "json" }) }));
+     });`,
+    name, ...args);
+}
+
 let env;
 before(async () => {
   env = await startEnvironment();
@@ -145,6 +167,54 @@ describe("long texts from a local page", { timeout: 180_000 }, () => {
           "but the IPC call used a bytes payload",
       }, `${size} bytes`);
     }
+  });
+
+  test("64 long saves and 64 long reads at once all answer, each with its own text", async () => {
+    // Each call's text is its own: a letter and the call's number, a MiB long.
+    const failures = await app.driver.executeScript(
+      `const [folder, size] = arguments;
+       const invoke = window.__TESSVANE__.core.invoke;
+       const text = (i) => (String.fromCharCode(97 + i % 26) + i + "\u00e9").repeat(size / 4);
+       const file = (i) => folder + "/many-" + i + ".txt";
+       const calls = [...Array(64).keys()];
+       const failures = [];
+       await Promise.all(calls.map((i) => invoke("write_file", { path: file(i), content: text(i) }).then(
+         (value) => { if (value !== null) failures.push("write " + i + " answered " + value); },
+         (error) => failures.push("write " + i + ": " + error))));
+       await Promise.all(calls.map((i) => invoke("read_file", { path: file(i) }).then(
+         (value) => { if (value !== text(i)) failures.push("read " + i + " gave " + value.length + " code units"); },
+         (error) => failures.push("read " + i + ": " + error))));
+       return failures;`,
+      folder, MIB);
+    assert.deepEqual(failures, []);
+    for (const i of [0, 31, 63]) {
+      const unit = String.fromCharCode(97 + (i % 26)) + i + "\u00e9";
+      assert.equal(fs.readFileSync(path.join(folder, `many-${i}.txt`), "utf8"), unit.repeat(MIB / 4));
+    }
+  });
+
+  test("arguments nested up to the limit are read and deeper ones refused, the application staying up", async () => {
+    const nested = "return arguments[0] + '['.repeat(arguments[1]) + ']'.repeat(arguments[1]) + '}';";
+    // The arguments' object is the first of the 512 levels.
+    const cases = [
+      ["plugin:event|emit", '{"event":"deep","payload":', 511, { ok: true, value: null }],
+      ["write_file", '{"path":', 511, { ok: false,
+        error: "invalid args `path` for command `write_file`: invalid type: sequence, expected a string" }],
+    ];
+    for (const [command, opening, depth, answer] of cases) {
+      assert.deepEqual(await invokeText(app.driver, command, nested, opening, depth), answer, `${command} at the limit`);
+      for (const deeper of [depth + 1, 100_000]) {
+        assert.deepEqual(await invokeText(app.driver, command, nested, opening, deeper), {
+          ok: false, error: `the arguments of ${command} are nested deeper than the limit of 512 levels`,
+        }, `${command} at ${deeper + 1} levels`);
+      }
+    }
+    assert.deepEqual(await invoke(app.driver, "is_dir", { path: folder }), { ok: true, value: true });
+  });
+
+  test("arguments after a byte-order mark are not JSON", async () => {
+    assert.deepEqual(await invokeText(app.driver, "is_dir", "return '\\ufeff' + JSON.stringify({ path: arguments[0] });", folder),
+      { ok: false, error: "malformed message" });
   });
 
   test("a short call still answers and a refused one keeps its text", async () => {

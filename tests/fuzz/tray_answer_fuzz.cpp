@@ -4,22 +4,24 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json_document.hpp"
 #include "platform/text.hpp"
 #include "tests/fuzz/fuzz_check.hpp"
 #include "tray/tray_answer.hpp"
 #include "tray/tray_state.hpp"
 
 // A tray API answer's body as the tray poll reads it: decoded with invalid bytes
-// replaced, parsed without exceptions, read leniently, then sent to the helper.
+// replaced, parsed as one document within the depth limit, read leniently, then sent
+// to the helper.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   namespace tray = tessvane::tray;
   const std::string body =
       tessvane::platform::utf8_lossy(std::string_view(reinterpret_cast<const char*>(data), size));
-  const auto value = nlohmann::json::parse(body, nullptr, false);
-  if (value.is_discarded()) return 0;
+  const auto value = tessvane::platform::parse_json_document(body);
+  if (!value) return 0;
 
   const std::string base = "https://tessvane.app";
-  const auto entries = tray::read_tray_answer(value, base, "myhost");
+  const auto entries = tray::read_tray_answer(*value, base, "myhost");
   fuzz_check(entries.recent.size() <= tray::recent_limit, "too many recent boards", body);
   for (const auto& entry : entries.recent) {
     for (const auto& listened : entries.listening)

@@ -123,7 +123,12 @@ class ReplyResponder : public Responder {
       reply_with(pending.reply.get(), error_value(context, json_string("the window closed before the answer")));
       return;
     }
-    const auto [token, part] = transfers->start_download(std::move(pending.page), std::move(json));
+    const auto started = transfers->start_download(std::move(pending.page), std::move(json));
+    if (!started) {
+      reply_with(pending.reply.get(), error_value(context, json_string(started.error())));
+      return;
+    }
+    const auto& [token, part] = *started;
     reply_with(pending.reply.get(), part_value(context, part, token, !resolved));
   }
 
@@ -184,9 +189,10 @@ bool same_origin(const std::string& committed, const std::string& reported) {
 }
 
 void carry_out(GtkApp& app, WebviewWindow& window, InvokeRoute route, std::string command,
-               std::optional<Payload> payload, const std::shared_ptr<Responder>& responder) {
+               std::expected<Payload, PayloadFault> payload, const std::shared_ptr<Responder>& responder) {
   if (!payload) {
-    responder->reject(json_string("malformed message"));
+    responder->reject(json_string(payload.error() == PayloadFault::TooDeep ? call_too_deep_text(command)
+                                                                           : "malformed message"));
     return;
   }
   if (route == InvokeRoute::FrameworkCommand) {
@@ -259,8 +265,12 @@ void receive_call(GtkApp& app, WebviewWindow& window, JSCValue* message, WebKitS
       reply_responder(window, message, reply)->reject(json_string(call_too_long_text(*command, *length)));
     } else {
       const auto token = window.transfers()->start_upload({*command, *kind, route, page, *length, {}, 0});
+      if (!token) {
+        reply_responder(window, message, reply)->reject(json_string(token.error()));
+        return;
+      }
       auto* context = jsc_value_get_context(message);
-      auto number = adopt(jsc_value_new_number(context, static_cast<double>(token)));
+      auto number = adopt(jsc_value_new_number(context, static_cast<double>(*token)));
       reply_with(reply, object_with(context, "upload", number.get()));
     }
     return;

@@ -7,6 +7,7 @@
 
 #include "framework/gtk/gobject_ptr.hpp"
 #include "framework/gtk/invoke_channel.hpp"
+#include "platform/json_document.hpp"
 
 // Generated from navigation_watch.js by the build.
 namespace tessvane::framework::gtk {
@@ -17,7 +18,9 @@ namespace tessvane::framework::gtk {
 namespace {
 
 std::optional<PageNotice> parse_page_notice(std::string_view text) {
-  const auto message = nlohmann::json::parse(text, nullptr, false);
+  const auto parsed = platform::parse_json_document(text);
+  if (!parsed) return std::nullopt;
+  const auto& message = *parsed;
   if (!message.is_object() || !message.contains("kind") || !message["kind"].is_string()) return std::nullopt;
   const std::string kind = message["kind"];
   if (kind == "unload") return PageNotice{PageNotice::Kind::Unload, {}};

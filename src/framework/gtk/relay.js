@@ -57,20 +57,56 @@
     return end;
   }
 
+  // The native side takes the parts of a few calls' arguments at a time (as many as
+  // it holds at once); the other calls wait their turn here, in order.
+  const UPLOADS_AT_ONCE = 4;
+  let uploading = 0;
+  const waiting = [];
+  function takeTurn() {
+    if (uploading < UPLOADS_AT_ONCE) {
+      uploading += 1;
+      return Promise.resolve();
+    }
+    return new Promise((resolve) => waiting.push(resolve));
+  }
+  function endTurn() {
+    const next = waiting.shift();
+    if (next) next();
+    else uploading -= 1;
+  }
+
+  // Sends the arguments in parts and gives back the reply to the last one, which is
+  // the call's answer. The turn ends once the last part is posted: messages arrive
+  // in order, so the native side has the upload whole before the next one starts.
+  async function upload(call, body) {
+    await takeTurn();
+    let turnEnded = false;
+    try {
+      const start = await handler.postMessage({ ...call, length: body.length });
+      if (!start || typeof start.upload !== "number") return start;
+      for (let at = 0; ;) {
+        const end = partEnd(body, at);
+        const last = end === body.length;
+        const reply = handler.postMessage({ upload: start.upload, body: body.slice(at, end), last });
+        if (last) {
+          endTurn();
+          turnEnded = true;
+          return await reply;
+        }
+        // Only the last part is answered with the call's answer; an earlier answer is an error.
+        const early = await reply;
+        if (early !== null) return early;
+        at = end;
+      }
+    } finally {
+      if (!turnEnded) endTurn();
+    }
+  }
+
   async function send(cmd, kind, body) {
     const call = { cmd, kind, origin: origin() };
     if (body.length <= PART) return settle(await handler.postMessage({ ...call, body }));
-    const start = await handler.postMessage({ ...call, length: body.length });
-    if (!start || typeof start.upload !== "number") return settle(start);
-    let reply = null;
-    for (let at = 0; at < body.length;) {
-      const end = partEnd(body, at);
-      reply = await handler.postMessage({ upload: start.upload, body: body.slice(at, end), last: end === body.length });
-      // Only the last part is answered with the call's answer; an earlier answer is an error.
-      if (end < body.length && reply !== null) return settle(reply);
-      at = end;
-    }
-    return settle(reply);
+    return settle(await upload(call, body));
   }
 
   document.addEventListener(INVOKE_EVENT, (event) => {

@@ -178,7 +178,8 @@ void WebviewWindow::remove_listener(const std::string& event, std::int64_t id) {
 void WebviewWindow::load_committed() {
   const char* uri = webkit_web_view_get_uri(view_.get());
   committed_uri_ = uri ? uri : "";
-  // A new document has none of the old one's listeners, links or forms.
+  // A new document has none of the old one's listeners, links, forms or transfers.
+  transfers_->begin_document(committed_uri_);
   listeners_.clear();
   top_marks_.clear();
   page_closing_ = false;

@@ -183,7 +183,7 @@ TEST_F(Artifacts, SaveAnswersThatCannotBeReadAreErrorsNotFailures) {
       {"[-1e400]", "number overflow parsing '-1e400'"},
       {"\"\xff\"", "parse error at line 1, column 2: "},
       {R"({"fileUrl":"\ud800"})", "parse error at line 1, column 19: "},
-      {std::string(100000, '['), "parse error at line 1, column 100001: "},
+      {std::string(100000, '['), "nested deeper than the limit of 512 levels"},
   };
   for (const auto& c : cases) {
     next_ = Answer{200, {}, c.body};

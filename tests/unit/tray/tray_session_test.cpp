@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +12,7 @@
 #include "framework/fake/fake_app.hpp"
 #include "tests/unit/support/http_test_server.hpp"
 #include "tests/unit/support/scoped_env.hpp"
+#include "tests/unit/support/tray_answers.hpp"
 
 namespace tessvane::tray {
 namespace {
@@ -25,17 +25,11 @@ using testing::RecordedRequest;
 constexpr std::chrono::milliseconds quick_polls{50};
 const std::string fake_helper = std::string(TESSVANE_FIXTURES) + "/fake-tray-helper/tessvane-tray-helper";
 
-std::string machine() {
-  char name[HOST_NAME_MAX + 1] = {};
-  ::gethostname(name, sizeof name - 1);
-  return name;
-}
-
 // A tray answer with this machine listening to one board with the given counts.
 Answer tray_answer(int questions, int review) {
   const nlohmann::json answer = {
       {"boards", {{{"slug", "alpha"}, {"title", "Alpha"}, {"url", "https://b.example/alpha"}}}},
-      {"listeners", {{{"session", machine() + ":1"}, {"scopeKind", "board"}, {"scope", "alpha"}}}},
+      {"listeners", {{{"session", testing::this_machine() + ":1"}, {"scopeKind", "board"}, {"scope", "alpha"}}}},
       {"questions", {{"alpha", {{"open", questions}, {"staged", 0}}}}},
       {"work", {{"alpha", {{"open", 0}, {"inReview", review}}}}},
   };
@@ -154,24 +148,27 @@ TEST_F(TraySession, NotificationsSwitchedOffSkipGrowthAndSayOffInTheLine) {
   EXPECT_TRUE(app_.notifier_.shown().empty());
 }
 
-TEST_F(TraySession, AnAnswerThatIsNotStrictlyJsonIsOffline) {
+TEST_F(TraySession, AnAnswerIsReadAsTextAndOnlyStrictJsonWithinTheDepthLimitIsOk) {
   std::atomic<int> polls{0};
   HttpTestServer server([&](const RecordedRequest&) -> Answer {
     auto answer = tray_answer(1, 0);
     switch (polls++) {
       case 0: answer.body = "\xEF\xBB\xBF" + answer.body; break;
       case 1: answer.body.replace(answer.body.find("Alpha"), 5, "Al\xFFha"); break;
+      case 2: answer.body = "{\"boards\":" + std::string(512, '[') + std::string(512, ']') + "}"; break;
       default: break;
     }
     return answer;
   });
-  env_.set("FAKE_HELPER_LINES", "3");
+  env_.set("FAKE_HELPER_LINES", "4");
   ::testing::internal::CaptureStderr();
   EXPECT_TRUE(run_tray_session(app_, server.base(), fake_helper, quick_polls));
   (void)::testing::internal::GetCapturedStderr();
   const std::string offline =
       "{\"conn\":\"offline\",\"listening\":[],\"notifications\":true,\"pending\":false,\"recent\":[]}";
-  EXPECT_EQ(helper_log(), (std::vector<std::string>{offline, offline, ok_line(1, 0)}));
+  std::string replaced = ok_line(1, 0);
+  replaced.replace(replaced.find("Alpha"), 5, "Al\uFFFDha");
+  EXPECT_EQ(helper_log(), (std::vector<std::string>{offline, replaced, offline, ok_line(1, 0)}));
 }
 
 TEST_F(TraySession, FoldersForSettingsAndABrokenNotifierLeaveThePollsGoingOn) {
@@ -185,6 +182,18 @@ TEST_F(TraySession, FoldersForSettingsAndABrokenNotifierLeaveThePollsGoingOn) {
   EXPECT_TRUE(run_tray_session(app_, server.base(), fake_helper, quick_polls));
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "tray: helper pipe closed \u2014 stopping tray updates\n");
   EXPECT_EQ(helper_log(), (std::vector<std::string>{ok_line(0, 0), ok_line(1, 0), ok_line(2, 0)}));
+}
+
+TEST_F(TraySession, AHelperThatTakesNoLineForAWholePollPeriodCountsAsGone) {
+  // It never reads, and holds its input open: the line cannot be written whole.
+  const fs::path deaf = root_ / "deaf-helper";
+  std::ofstream(deaf) << "#!/bin/sh\nexec sleep 600\n";
+  fs::permissions(deaf, fs::perms::owner_all);
+  HttpTestServer server([](const RecordedRequest&) { return testing::many_boards_answer(2'500); });
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(run_tray_session(app_, server.base(), deaf.string(), quick_polls));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "tray: helper pipe closed \u2014 stopping tray updates\n");
+  EXPECT_EQ(server.requests().size(), 1u);
 }
 
 TEST_F(TraySession, WithoutATokenNothingIsAsked) {
