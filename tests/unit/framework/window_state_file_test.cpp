@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -48,6 +52,17 @@ TEST_F(WindowStateFile, RoundTripsEveryLabelThroughAFolderItCreates) {
   EXPECT_EQ(std::distance(fs::directory_iterator(file_.parent_path()), fs::directory_iterator()), 1);
 }
 
+TEST_F(WindowStateFile, APartFileOfAKilledProcessGoesAtTheNextSave) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const fs::path left = file_.parent_path() / ("..window-state.json.tessvane-" + std::to_string(child) + "-0-1");
+  write(left, "{\"main\":");
+  ASSERT_TRUE(save_window_states(file_, {{"main", main_state}}));
+  EXPECT_FALSE(fs::exists(left));
+  EXPECT_EQ(std::distance(fs::directory_iterator(file_.parent_path()), fs::directory_iterator()), 1);
+}
+
 TEST_F(WindowStateFile, SavingOneLabelKeepsTheOthers) {
   ASSERT_TRUE(save_window_states(file_, {{"main", main_state}, {"editor", editor_state}}));
   const SavedWindowState moved{500, 400, 0, 0, false, true};
@@ -88,15 +103,24 @@ TEST_F(WindowStateFile, MissingOrUnreadableFileHoldsNoState) {
 }
 
 TEST_F(WindowStateFile, AFailedWriteLeavesTheOldFile) {
-  // A name so long that the temporary file beside it cannot be made, while the file
-  // itself can: the write fails before anything is renamed.
-  const fs::path file = folder_ / std::string(250, 'w');
+  // A file size limit makes the write of the temporary file fail, as a full disk
+  // would: nothing is renamed and the temporary goes.
   const std::string before = window_states_text({{"main", main_state}});
-  write(file, before);
-  const auto saved = save_window_states(file, {{"main", editor_state}});
+  write(file_, before);
+  rlimit saved_limit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
+  rlimit small = saved_limit;
+  small.rlim_cur = 1;
+  const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const auto saved = save_window_states(file_, {{"main", editor_state}});
+  ::setrlimit(RLIMIT_FSIZE, &saved_limit);
+  ::signal(SIGXFSZ, old_handler);
   ASSERT_FALSE(saved);
   EXPECT_NE(saved.error().find("cannot write"), std::string::npos) << saved.error();
-  EXPECT_EQ(contents(file), before);
+  EXPECT_EQ(contents(file_), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(file_.parent_path()), fs::directory_iterator()), 1);
+  fs::remove(file_);
 
   // A folder standing where the file is: the rename fails and the temporary file goes.
   fs::create_directories(file_ / "inside");
