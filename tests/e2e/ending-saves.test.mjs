@@ -1,8 +1,8 @@
-// Ending the application while a long save is being written: by SIGTERM, by SIGINT
-// and by the menu-bar helper's quit (what the menu's Quit does too). The save under
-// way finishes, so the file is whole with its new content and nothing is left
-// beside it, whether it is written in place (a file with a second name) or through
-// a temporary file that takes its place.
+// Ending the application while a long save is being written: by SIGTERM, SIGINT or
+// SIGHUP, by the menu's Quit and by the menu-bar helper's quit. The save under way
+// finishes, so the file is whole with its new content and nothing is left beside
+// it, whether it is written in place (a file with a second name) or through a
+// temporary file that takes its place.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
@@ -13,6 +13,7 @@ import { applicationBinary } from "./lib/app.mjs";
 import { startEnvironment } from "./lib/harness.mjs";
 import { waitForText } from "./lib/page.mjs";
 import { waitFor } from "./lib/wait.mjs";
+import { xdotool } from "./lib/xdotool.mjs";
 
 const FAKE_HELPER = path.resolve(path.dirname(fileURLToPath(import.meta.url)),
   "../fixtures/fake-tray-helper/tessvane-tray-helper");
@@ -51,11 +52,28 @@ function holdsOnly(file, byte, size) {
   return content.length === size && content.equals(Buffer.alloc(size, byte));
 }
 
+const signal = (name) => ({ name, prepare: async () => {}, end: ({ pid }) => process.kill(Number(pid), name) });
+
 const ENDINGS = [
-  { name: "SIGTERM", end: ({ pid }) => process.kill(Number(pid), "SIGTERM") },
-  { name: "SIGINT", end: ({ pid }) => process.kill(Number(pid), "SIGINT") },
-  // The helper is blocked writing its actions into the pipe until this line comes.
-  { name: "the helper's quit", end: ({ actions }) => fs.writeFileSync(actions, '{"action":"quit"}\n') },
+  signal("SIGTERM"),
+  signal("SIGINT"),
+  signal("SIGHUP"),
+  {
+    name: "the menu's Quit",
+    // The window has the focus before the save starts, so that only the key is left.
+    prepare: async (env) => {
+      const main = (await xdotool(env, "search", "--onlyvisible", "--name", "^Tessvane$")).split("\n")[0];
+      await xdotool(env, "windowactivate", "--sync", main);
+      await waitFor(async () => (await xdotool(env, "getactivewindow")) === main, { what: "main to take the focus" });
+    },
+    end: ({ env }) => xdotool(env, "key", "ctrl+q"),
+  },
+  {
+    name: "the helper's quit",
+    prepare: async () => {},
+    // The helper is blocked writing its actions into the pipe until this line comes.
+    end: ({ actions }) => fs.writeFileSync(actions, '{"action":"quit"}\n'),
+  },
 ];
 
 const SAVES = [
@@ -86,7 +104,7 @@ describe("ending the application during a long save", { timeout: 280_000 }, () =
   let fixtures;
 
   before(async () => {
-    env = await startEnvironment();
+    env = await startEnvironment({ openbox: true });
     // The application finds its helper beside itself: a copy of it sits beside the
     // scriptable fake.
     const programs = path.join(env.root, "programs");
@@ -126,12 +144,13 @@ describe("ending the application during a long save", { timeout: 280_000 }, () =
             { timeout: 30_000, what: "the helper's first state line" });
           const pid = applicationPid(app.desktop.home);
           assert.ok(pid, "the application process is found");
+          await ending.prepare(env);
           // The save is started and not awaited: the application ends under it.
           await app.driver.executeScript(
             `window.__TESSVANE__.core.invoke("write_file", { path: arguments[0], content: "b".repeat(arguments[1]) })
                .catch(() => {});`, file, NEW_SIZE);
           await waitFor(() => save.underWay(folder, file), { timeout: 60_000, interval: 2, what: "the save to be under way" });
-          ending.end({ pid, actions });
+          await ending.end({ env, pid, actions });
           await waitFor(() => !alive(pid), { timeout: 60_000, what: "the application to end" });
 
           assert.deepEqual(fs.readdirSync(folder).sort(), save.names);
