@@ -12,30 +12,16 @@ import { fileURLToPath } from "node:url";
 import { applicationBinary } from "./lib/app.mjs";
 import { startEnvironment } from "./lib/harness.mjs";
 import { waitForText } from "./lib/page.mjs";
+import { processesOfRun } from "./lib/processes.mjs";
 import { waitFor } from "./lib/wait.mjs";
 import { xdotool } from "./lib/xdotool.mjs";
 
 const FAKE_HELPER = path.resolve(path.dirname(fileURLToPath(import.meta.url)),
   "../fixtures/fake-tray-helper/tessvane-tray-helper");
 const UNREACHABLE = "unreachable — connect the WireGuard mesh";
-// The application's command name as the system keeps it: cut to 15 bytes.
-const COMMAND = "tessvane-desktop".slice(0, 15);
 const MiB = 1024 * 1024;
 const OLD_SIZE = 80 * MiB;
 const NEW_SIZE = 60 * MiB;
-
-// The application process of a run, told apart from those of other test files by
-// the run's HOME.
-function applicationPid(home) {
-  return fs.readdirSync("/proc").filter((entry) => /^\d+$/.test(entry)).find((pid) => {
-    try {
-      if (fs.readFileSync(`/proc/${pid}/comm`, "utf8").trim() !== COMMAND) return false;
-      return fs.readFileSync(`/proc/${pid}/environ`, "utf8").split("\0").includes(`HOME=${home}`);
-    } catch {
-      return false;
-    }
-  });
-}
 
 function alive(pid) {
   try {
@@ -52,7 +38,7 @@ function holdsOnly(file, byte, size) {
   return content.length === size && content.equals(Buffer.alloc(size, byte));
 }
 
-const signal = (name) => ({ name, prepare: async () => {}, end: ({ pid }) => process.kill(Number(pid), name) });
+const signal = (name) => ({ name, prepare: async () => {}, end: ({ pid }) => process.kill(pid, name) });
 
 const ENDINGS = [
   signal("SIGTERM"),
@@ -142,7 +128,7 @@ describe("ending the application during a long save", { timeout: 280_000 }, () =
           // The helper has its first state line, so it is waiting on the actions pipe.
           await waitFor(() => fs.existsSync(helperLog) && fs.statSync(helperLog).size > 0,
             { timeout: 30_000, what: "the helper's first state line" });
-          const pid = applicationPid(app.desktop.home);
+          const [pid] = processesOfRun("tessvane-desktop", app.desktop.home);
           assert.ok(pid, "the application process is found");
           await ending.prepare(env);
           // The save is started and not awaited: the application ends under it.

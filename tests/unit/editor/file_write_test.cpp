@@ -1,12 +1,12 @@
 #include "editor/file_write.hpp"
 
 #include "git_fixture.hpp"
+#include "tests/unit/support/processes_and_limits.hpp"
 
 #include <signal.h>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -143,15 +143,12 @@ TEST(WriteFileTest, FailedWriteLeavesTheOldContentWhole) {
   put_file(path, old_content);
 
   // A file size limit makes the write fail part-way, as a full disk would.
-  rlimit saved {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit small = saved;
-  small.rlim_cur = 4096;
-  const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const auto result = write_file_blocking(path, std::string(100000, 'n'));
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::signal(SIGXFSZ, old_handler);
+  std::expected<void, std::string> result;
+  {
+    tessvane::testing::ScopedFileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.in_effect());
+    result = write_file_blocking(path, std::string(100000, 'n'));
+  }
 
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error(), "File too large (os error 27); the old content is intact");
@@ -268,21 +265,13 @@ TEST(WriteFileAttributes, AnAttributeThatCannotBeReadKeepsTheFileInPlace) {
   EXPECT_EQ(names_in(folder), std::vector<std::string>{"write only.txt"});
 }
 
-// A process that has ended: its pid runs nothing now.
-int ended_process() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  ::waitpid(child, nullptr, 0);
-  return child;
-}
-
 TEST(WriteFileTest, TemporariesOfEndedProcessesGoAtTheNextSave) {
   TempFolder temp;
   const std::string path = temp / "notes.txt";
   put_file(path, "old\n");
-  const std::string stale = ".notes.txt.tessvane-" + std::to_string(ended_process()) + "-0-1f";
+  const std::string stale = ".notes.txt.tessvane-" + std::to_string(tessvane::testing::ended_process_id()) + "-0-1f";
   const std::string running = ".notes.txt.tessvane-" + std::to_string(::getpid()) + "-0-2f";
-  const std::string other_file = ".other.txt.tessvane-" + std::to_string(ended_process()) + "-0-3f";
+  const std::string other_file = ".other.txt.tessvane-" + std::to_string(tessvane::testing::ended_process_id()) + "-0-3f";
   for (const auto& name : {stale, running, other_file}) put_file(temp / name, "part");
   fs::create_hard_link(path, temp / "link.txt");
 

@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
+
+#include "tests/unit/support/processes_and_limits.hpp"
 
 namespace tessvane::framework {
 namespace {
@@ -53,10 +51,8 @@ TEST_F(WindowStateFile, RoundTripsEveryLabelThroughAFolderItCreates) {
 }
 
 TEST_F(WindowStateFile, APartFileOfAKilledProcessGoesAtTheNextSave) {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  ::waitpid(child, nullptr, 0);
-  const fs::path left = file_.parent_path() / ("..window-state.json.tessvane-" + std::to_string(child) + "-0-1");
+  const fs::path left = file_.parent_path() /
+                        ("..window-state.json.tessvane-" + std::to_string(testing::ended_process_id()) + "-0-1");
   write(left, "{\"main\":");
   ASSERT_TRUE(save_window_states(file_, {{"main", main_state}}));
   EXPECT_FALSE(fs::exists(left));
@@ -107,15 +103,12 @@ TEST_F(WindowStateFile, AFailedWriteLeavesTheOldFile) {
   // would: nothing is renamed and the temporary goes.
   const std::string before = window_states_text({{"main", main_state}});
   write(file_, before);
-  rlimit saved_limit {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
-  rlimit small = saved_limit;
-  small.rlim_cur = 1;
-  const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const auto saved = save_window_states(file_, {{"main", editor_state}});
-  ::setrlimit(RLIMIT_FSIZE, &saved_limit);
-  ::signal(SIGXFSZ, old_handler);
+  Status saved;
+  {
+    testing::ScopedFileSizeLimit limit(1);
+    ASSERT_TRUE(limit.in_effect());
+    saved = save_window_states(file_, {{"main", editor_state}});
+  }
   ASSERT_FALSE(saved);
   EXPECT_NE(saved.error().find("cannot write"), std::string::npos) << saved.error();
   EXPECT_EQ(contents(file_), before);
