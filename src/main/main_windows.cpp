@@ -1,10 +1,10 @@
 #include "main/main_windows.hpp"
 
+#include <cstdio>
+
 #include "framework/asset_protocol.hpp"
 #include "main/base_url.hpp"
 #include "platform/text.hpp"
-
-#include <cstdio>
 
 namespace tessvane::shell {
 namespace {

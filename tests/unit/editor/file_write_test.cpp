@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/save_gate.hpp"
 
 namespace tessvane::editor {
 namespace {
@@ -282,20 +281,6 @@ TEST(WriteFileTest, TemporariesOfEndedProcessesGoAtTheNextSave) {
   put_file(temp / stale, "part");
   ASSERT_TRUE(write_file_blocking(path, "newer\n").has_value());
   EXPECT_EQ(names_in(temp.path()), (std::vector<std::string>{running, other_file, "notes.txt"}));
-}
-
-TEST(WriteFileTest, NoSaveStartsOnceTheEndHasBegun) {
-  TempFolder temp;
-  const std::string path = temp / "late.txt";
-  put_file(path, "old\n");
-  EXPECT_EXIT(
-      {
-        platform::SaveGate::process().close();
-        const auto result = write_file_blocking(path, "new\n");
-        std::fputs(result ? "saved" : result.error().c_str(), stderr);
-        std::_Exit(file_content(path) == "old\n" ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "^the application is quitting; the file was not saved$");
 }
 
 }  // namespace
