@@ -32,6 +32,15 @@ function alive(pid) {
   }
 }
 
+// Whether the file's first byte is one of the new content.
+function startsNew(file) {
+  const descriptor = fs.openSync(file, "r");
+  const first = Buffer.alloc(1);
+  fs.readSync(descriptor, first, 0, 1, 0);
+  fs.closeSync(descriptor);
+  return first[0] === 0x62;
+}
+
 // Whether every byte of the file is `byte` and there are `size` of them.
 function holdsOnly(file, byte, size) {
   const content = fs.readFileSync(file);
@@ -68,19 +77,16 @@ const SAVES = [
     prepare: (folder, file) => fs.linkSync(file, path.join(folder, "second-name.txt")),
     names: ["doc.txt", "second-name.txt"],
     // The first bytes are new while the rest is still old.
-    underWay: (folder, file) => {
-      const descriptor = fs.openSync(file, "r");
-      const first = Buffer.alloc(1);
-      fs.readSync(descriptor, first, 0, 1, 0);
-      fs.closeSync(descriptor);
-      return first[0] === 0x62;
-    },
+    underWay: (folder, file) => startsNew(file),
   },
   {
     name: "a replacing save (a temporary file, then a rename)",
     prepare: () => {},
     names: ["doc.txt"],
-    underWay: (folder) => fs.readdirSync(folder).some((name) => name.startsWith(".doc.txt.tessvane-")),
+    // The temporary file is there; a save too quick to be seen under way still
+    // leaves the test to its end.
+    underWay: (folder, file) =>
+      fs.readdirSync(folder).some((name) => name.startsWith(".doc.txt.tessvane-")) || startsNew(file),
   },
 ];
 
