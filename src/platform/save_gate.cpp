@@ -45,8 +45,12 @@ void SaveGate::set_temporary(std::uint64_t id, const std::string& temporary) {
 std::vector<std::string> SaveGate::drain(std::chrono::milliseconds bound) {
   std::unique_lock lock(mutex_);
   closed_ = true;
+  // Every wait of the end ends by the first one's bound, so that two ways of ending
+  // at once do not wait twice.
+  const auto until = std::chrono::steady_clock::now() + bound;
+  if (!deadline_ || until < *deadline_) deadline_ = until;
   std::vector<std::string> unfinished;
-  if (all_left_.wait_for(lock, bound, [&] { return running_.empty(); })) return unfinished;
+  if (all_left_.wait_until(lock, *deadline_, [&] { return running_.empty(); })) return unfinished;
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(bound).count();
   for (auto& [id, save] : running_) {
     unfinished.push_back(save.path);

@@ -41,9 +41,10 @@ class SaveGate {
   std::optional<Pass> enter(const std::string& path);
   // Lets no further save in.
   void close();
-  // Closes, then waits up to `bound` for the saves under way. Those still running
-  // then have their temporary files removed, and one line each goes to standard
-  // error (once per save); their paths are returned.
+  // Closes, then waits up to `bound` (no longer than an earlier drain's bound) for
+  // the saves under way. Those still running then have their temporary files
+  // removed, and one line each goes to standard error (once per save); their paths
+  // are returned.
   std::vector<std::string> drain(std::chrono::milliseconds bound);
 
  private:
@@ -59,6 +60,7 @@ class SaveGate {
   std::mutex mutex_;
   std::condition_variable all_left_;
   bool closed_ = false;
+  std::optional<std::chrono::steady_clock::time_point> deadline_;
   std::uint64_t last_id_ = 0;
   std::map<std::uint64_t, Running> running_;
 };

@@ -45,7 +45,8 @@ TEST(SaveGate, AtTheBoundEachUnfinishedSaveIsReportedOnceAndItsTemporaryRemoved)
   replacing->set_temporary(temporary);
   testing::internal::CaptureStderr();
   EXPECT_EQ(gate.drain(milliseconds(1000)), (std::vector<std::string>{"/work/a.txt", (folder / "b.txt").string()}));
-  EXPECT_EQ(gate.drain(milliseconds(1)).size(), 2u);
+  // A later end (another way of ending at once) waits no longer than the first.
+  EXPECT_EQ(gate.drain(std::chrono::hours(1)).size(), 2u);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "save: quitting before the save of /work/a.txt finished (waited 1 s); "
             "the file may hold part of the new content\n"
