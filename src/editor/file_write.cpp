@@ -1,23 +1,25 @@
 #include "editor/file_write.hpp"
 
 #include "editor/path_text.hpp"
+#include "platform/extended_attributes.hpp"
 #include "platform/io_error.hpp"
+#include "platform/save_gate.hpp"
+#include "platform/temporary_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
-#include <cstdio>
+#include <vector>
 
 namespace tessvane::editor {
 namespace {
 
 constexpr int max_link_hops = 40;
+constexpr const char* quitting_error = "the application is quitting; the file was not saved";
 
 std::string folder_of(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -120,39 +122,28 @@ std::expected<void, std::string> write_in_place(const std::string& path, const s
   return {};
 }
 
-// Creates a new, empty file beside `target` with the default permissions of a new
-// file (the process's umask applies); -1 when the folder does not allow it.
-int create_temporary(const std::string& target, std::string& name) {
-  static std::atomic<unsigned> counter{0};
-  const std::size_t slash = target.rfind('/');
-  const std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1).substr(0, 100);
-  const std::string prefix = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "." + base;
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    char suffix[64];
-    std::snprintf(suffix, sizeof suffix, ".tessvane-%d-%u-%llx", static_cast<int>(::getpid()), counter++,
-                  static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    name = prefix + suffix;
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-// Gives the temporary file the old file's permission bits and owner, so that the
-// replacement is the same file to everyone but for its content.
-bool take_identity(int fd, const struct stat& old) {
+// Gives the temporary file the old file's owner; false when it cannot have it.
+bool take_owner(int fd, const struct stat& old) {
   struct stat now {};
   if (::fstat(fd, &now) != 0) return false;
-  if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
-    return false;
-  return ::fchmod(fd, old.st_mode & 07777) == 0;
+  return (now.st_uid == old.st_uid && now.st_gid == old.st_gid) || ::fchown(fd, old.st_uid, old.st_gid) == 0;
+}
+
+// Gives the written temporary file the old file's permission bits and extended
+// attributes (after the content: writing may clear set-id bits and capabilities),
+// so that the replacement is the same file to everyone but for its content.
+bool take_identity(int fd, const struct stat& old, const std::vector<platform::ExtendedAttribute>& attributes) {
+  return ::fchmod(fd, old.st_mode & 07777) == 0 && platform::give_extended_attributes(fd, attributes);
 }
 
 }  // namespace
 
 std::expected<void, std::string> write_file_blocking(const std::string& path, const std::string& content) {
   if (holds_nul(path)) return std::unexpected(nul_path_error);
+  auto pass = platform::SaveGate::process().enter(path);
+  if (!pass) return std::unexpected(quitting_error);
   const std::string target = resolve_links(path);
+  platform::remove_stale_temporaries(target);
   struct stat old {};
   const bool exists = ::lstat(target.c_str(), &old) == 0;
   if (!exists && errno != ENOENT) return write_in_place(path, content);
@@ -161,9 +152,16 @@ std::expected<void, std::string> write_file_blocking(const std::string& path, co
   if (exists && (!S_ISREG(old.st_mode) || old.st_nlink > 1 ||
                  ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0))
     return write_in_place(path, content);
+  // Neither may it lose an attribute it cannot carry over.
+  std::vector<platform::ExtendedAttribute> attributes;
+  if (exists) {
+    auto read = platform::read_extended_attributes(target);
+    if (!read) return write_in_place(path, content);
+    attributes = std::move(*read);
+  }
 
   std::string temporary;
-  const int fd = create_temporary(target, temporary);
+  const int fd = platform::create_temporary_beside(target, temporary);
   if (fd < 0) {
     const int error = errno;
     // Where the folder has no room even for an empty file, writing in place would
@@ -171,20 +169,28 @@ std::expected<void, std::string> write_file_blocking(const std::string& path, co
     if (lack_of_space(error)) return std::unexpected(failure_text(error, exists, false));
     return write_in_place(path, content);
   }
-  if (exists && !take_identity(fd, old)) {
+  pass->set_temporary(temporary);
+  const auto give_up = [&] {
     ::close(fd);
     ::unlink(temporary.c_str());
+    pass->set_temporary({});
+  };
+  if (exists && !take_owner(fd, old)) {
+    give_up();
     return write_in_place(path, content);
   }
 
   int error = write_all(fd, content);
+  if (error == 0 && exists && !take_identity(fd, old, attributes)) {
+    give_up();
+    return write_in_place(path, content);
+  }
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temporary.c_str());
-    return std::unexpected(failure_text(error, exists, false));
-  }
+  if (error != 0) ::unlink(temporary.c_str());
+  pass->set_temporary({});
+  if (error != 0) return std::unexpected(failure_text(error, exists, false));
   return {};
 }
 

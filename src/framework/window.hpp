@@ -36,8 +36,10 @@ struct DownloadRequested {
 };
 struct DownloadFinished {
   std::string url;
+  // Where the file was written; for a failed download, where it was to go.
   std::optional<std::filesystem::path> path;
   bool success = false;
+  std::string failure;  // why a failed download failed, in the web engine's words
 };
 // Called when a download is requested (may change the destination) and when it has
 // finished; false cancels a requested download.

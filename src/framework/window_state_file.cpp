@@ -9,6 +9,7 @@
 #include "platform/io_error.hpp"
 #include "platform/json_document.hpp"
 #include "platform/small_file.hpp"
+#include "platform/temporary_file.hpp"
 
 namespace tessvane::framework {
 namespace {
@@ -31,8 +32,10 @@ Status replace_file(const std::filesystem::path& file, std::string_view text) {
   std::error_code error;
   std::filesystem::create_directories(file.parent_path(), error);
   if (error) return fail("cannot create " + file.parent_path().string() + ": " + error.message());
-  std::string temporary = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
-  const int descriptor = ::mkstemp(temporary.data());
+  // What a process that was killed mid-write left goes first.
+  platform::remove_stale_temporaries(file.string());
+  std::string temporary;
+  const int descriptor = platform::create_temporary_beside(file.string(), temporary);
   if (descriptor < 0) return fail("cannot write " + file.string() + ": " + platform::io_error_text(errno));
   auto written = write_all(descriptor, text);
   if (written && ::fsync(descriptor) != 0) written = fail(platform::io_error_text(errno));

@@ -12,8 +12,8 @@
 #include "editor/editor_request.hpp"
 #include "main/dispatch.hpp"
 #include "main/menu_events.hpp"
-#include "main/opened_files.hpp"
 #include "main/pending.hpp"
+#include "main/run_events.hpp"
 #include "main/setup.hpp"
 #include "main/summon_shortcut.hpp"
 #include "main/window_visibility.hpp"
@@ -92,7 +92,7 @@ int app_main(framework::AppBuilder builder) {
     std::fprintf(stderr, "error while building tessvane desktop: %s\n", app.error().c_str());
     return 101;
   }
-  return (*app)->run(open_files_run_handler);
+  return (*app)->run(handle_run_event);
 }
 
 }  // namespace tessvane::shell

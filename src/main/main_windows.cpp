@@ -1,11 +1,15 @@
 #include "main/main_windows.hpp"
 
+#include <cstdio>
+
 #include "framework/asset_protocol.hpp"
 #include "main/base_url.hpp"
 #include "platform/text.hpp"
 
 namespace tessvane::shell {
 namespace {
+
+constexpr const char* download_failed_title = "Download failed";
 
 // The parser gives a file URL an empty host; no address is on an empty host, so it
 // is no host at all (else every hostless URL would match it).
@@ -21,7 +25,18 @@ bool handle_download_requested(framework::App& app, framework::DownloadRequested
   return true;
 }
 
+// A failed download is told, so that the user knows nothing was saved: one line on
+// standard error with its name and the reason, and a desktop notification.
+void report_failed_download(framework::App& app, const framework::DownloadFinished& download) {
+  const std::string name = platform::utf8_lossy(
+      download.path && download.path->has_filename() ? download.path->filename().native() : download.url);
+  const std::string line = "download: " + name + " failed: " + download.failure + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  (void)app.notifier().notify(download_failed_title, name);
+}
+
 bool handle_download_finished(framework::App& app, const framework::DownloadFinished& download) {
+  if (!download.success) report_failed_download(app, download);
   if (download.success && download.path) {
     std::error_code error;
     const auto file = std::filesystem::canonical(std::filesystem::absolute(*download.path, error), error);

@@ -141,6 +141,33 @@ describe("start-up with the service up", { timeout: 120_000 }, () => {
     assert.deepEqual(calls.map((c) => c.args[0]), expected.map((uri) => [uri]));
     assert.equal(await currentUrl(driver), board);
   });
+
+  test("a download that cannot be written is told on standard error and in a notification", async () => {
+    const { driver, desktop } = app;
+    await driver.get(board);
+    // A file where the Downloads folder should be: nothing can be written into it.
+    fs.rmSync(desktop.downloadDir, { recursive: true });
+    fs.writeFileSync(desktop.downloadDir, "");
+    env.fileManager.clear();
+    env.notifications.clear();
+    try {
+      await click(driver, "download");
+      const [notice] = await waitFor(() => {
+        const calls = env.notifications.calls().filter((call) => call.member === "Notify");
+        return calls.length ? calls : null;
+      }, { what: "the notification of the failed download" });
+      const [, , , summary, body] = notice.args;
+      assert.deepEqual([summary, body], ["Download failed", "report.txt"]);
+      const lines = fs.readFileSync(path.join(app.logs, "webkitwebdriver.log"), "utf8").split("\n")
+        .filter((line) => line.startsWith("download: "));
+      assert.equal(lines.length, 1, lines.join("\n"));
+      assert.match(lines[0], /^download: report\.txt failed: \S/);
+      assert.deepEqual(env.fileManager.calls(), [], "nothing is revealed");
+    } finally {
+      fs.rmSync(desktop.downloadDir);
+      fs.mkdirSync(desktop.downloadDir);
+    }
+  });
 });
 
 describe("start-up with the service down", { timeout: 120_000 }, () => {

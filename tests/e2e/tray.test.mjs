@@ -3,18 +3,16 @@
 // token from its environment, sets the launcher badge to questions plus cards back in
 // review, and raises a notification when the counts grow between two polls.
 import assert from "node:assert/strict";
-import fs from "node:fs";
 import os from "node:os";
 import { after, before, describe, test } from "node:test";
 import { defaultTray } from "../fixtures/board-service/board-service.mjs";
 import { startEnvironment } from "./lib/harness.mjs";
+import { processesOfRun } from "./lib/processes.mjs";
 import { waitFor } from "./lib/wait.mjs";
 
 const LAUNCHER_URI = "application://com.brodune.tessvane.desktop";
 // One poll period (15 s) plus the request and some slack.
 const NEXT_POLL = 30_000;
-// The helper's command name as the system keeps it: cut to 15 bytes.
-const HELPER = "tessvane-tray-helper".slice(0, 15);
 
 function trayPolls(app) {
   return app.service.log().filter((entry) => entry.path === "/api/v1/tray");
@@ -29,17 +27,9 @@ function badgeUpdates(env) {
     .map((call) => call.args[1]);
 }
 
-// Whether a helper of this run is alive: other test files may run their own at the
-// same time, so it is told apart by the run's HOME in its environment.
+// Whether a helper of this run is alive.
 function helperRunning(home) {
-  return fs.readdirSync("/proc").filter((entry) => /^\d+$/.test(entry)).some((pid) => {
-    try {
-      if (fs.readFileSync(`/proc/${pid}/comm`, "utf8").trim() !== HELPER) return false;
-      return fs.readFileSync(`/proc/${pid}/environ`, "utf8").split("\0").includes(`HOME=${home}`);
-    } catch {
-      return false;
-    }
-  });
+  return processesOfRun("tessvane-tray-helper", home).length > 0;
 }
 
 describe("menu-bar presence", { timeout: 180_000 }, () => {

@@ -1,5 +1,8 @@
 #include "framework/gtk/app.hpp"
 
+#include <glib-unix.h>
+#include <signal.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -14,11 +17,14 @@
 #include "framework/gtk/main_thread.hpp"
 #include "framework/gtk/webview_window.hpp"
 #include "framework/gtk/window_icon.hpp"
+#include "platform/save_gate.hpp"
 
 namespace tessvane::framework::gtk {
 namespace {
 
 constexpr const char* automation_option = "automation";
+// The signals by which the system or a terminal asks a program to end.
+constexpr int ending_signals[] = {SIGTERM, SIGINT, SIGHUP};
 
 }  // namespace
 
@@ -56,6 +62,10 @@ int GtkApp::run(RunEventHandler handler) {
   std::vector<char*> argv;
   for (auto& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
+  // An ending signal ends the application as its Quit does, from the loop. Until
+  // the run is over, a further one changes nothing.
+  std::vector<guint> signal_sources;
+  for (const int signal : ending_signals) signal_sources.push_back(g_unix_signal_add(signal, on_end_signal, this));
   set_loop_running(true);
   const int status = g_application_run(application, static_cast<int>(arguments.size()), argv.data());
   set_loop_running(false);
@@ -63,6 +73,7 @@ int GtkApp::run(RunEventHandler handler) {
   // Nothing posted to the loop runs any more; the threads that act on this
   // application end before it does.
   stop_threads();
+  for (const guint source : signal_sources) g_source_remove(source);
 
   std::map<std::string, std::shared_ptr<WebviewWindow>> closing;
   {
@@ -135,8 +146,9 @@ void GtkApp::exit(int code) {
     return;
   }
   // Once the loop has ended a posted request would never run, and nothing else
-  // would end the process on its account.
+  // would end the process on its account; the saves under way finish first.
   if (!loop_alive()) {
+    platform::finish_saves_before_exit();
     std::fflush(nullptr);
     std::_Exit(code);
   }
@@ -313,6 +325,10 @@ WebKitWebView* GtkApp::automation_view() {
 }
 
 void GtkApp::on_startup(GApplication*, gpointer self) { static_cast<GtkApp*>(self)->start_up(); }
+gboolean GtkApp::on_end_signal(gpointer self) {
+  static_cast<GtkApp*>(self)->request_exit(0);
+  return G_SOURCE_CONTINUE;
+}
 void GtkApp::on_activate(GApplication*, gpointer self) {
   auto* app = static_cast<GtkApp*>(self);
   app->launch_seen_ = true;

@@ -81,6 +81,7 @@ class GtkApp : public App, public RunnableApp {
   WebKitWebView* automation_view();
 
   static void on_startup(GApplication*, gpointer self);
+  static gboolean on_end_signal(gpointer self);
   static void on_activate(GApplication*, gpointer self);
   static gint on_command_line(GApplication*, GApplicationCommandLine* command_line, gpointer self);
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession*, gpointer self);

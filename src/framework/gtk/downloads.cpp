@@ -55,9 +55,8 @@ void Downloads::finished(WebKitDownload* download) {
   auto window = active.window.lock();
   if (!window || !window->options().on_download->finished) return;
 
-  DownloadFinished outcome{active.url, std::nullopt, !active.failed};
-  const char* destination = outcome.success ? webkit_download_get_destination(download) : nullptr;
-  if (destination) {
+  DownloadFinished outcome{active.url, std::nullopt, !active.failed, active.failure};
+  if (const char* destination = webkit_download_get_destination(download)) {
     GTextPtr path = GTextPtr::adopt(g_filename_from_uri(destination, nullptr, nullptr));
     if (path) outcome.path = std::filesystem::path(path.get());
   }
@@ -70,9 +69,12 @@ void Downloads::on_started(WebKitWebContext*, WebKitDownload* download, gpointer
 gboolean Downloads::on_decide_destination(WebKitDownload* download, gchar* suggested_name, gpointer self) {
   return static_cast<Downloads*>(self)->decide_destination(download, suggested_name);
 }
-void Downloads::on_failed(WebKitDownload* download, GError*, gpointer self) {
+void Downloads::on_failed(WebKitDownload* download, GError* error, gpointer self) {
   auto& active = static_cast<Downloads*>(self)->active_;
-  if (const auto it = active.find(download); it != active.end()) it->second.failed = true;
+  if (const auto it = active.find(download); it != active.end()) {
+    it->second.failed = true;
+    it->second.failure = error && error->message ? error->message : "unknown error";
+  }
 }
 void Downloads::on_finished(WebKitDownload* download, gpointer self) {
   static_cast<Downloads*>(self)->finished(download);

@@ -28,6 +28,7 @@ class Downloads {
     std::weak_ptr<WebviewWindow> window;
     std::string url;
     bool failed = false;
+    std::string failure;
   };
 
   void started(WebKitDownload* download);
@@ -36,7 +37,7 @@ class Downloads {
 
   static void on_started(WebKitWebContext*, WebKitDownload* download, gpointer self);
   static gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_name, gpointer self);
-  static void on_failed(WebKitDownload* download, GError*, gpointer self);
+  static void on_failed(WebKitDownload* download, GError* error, gpointer self);
   static void on_finished(WebKitDownload* download, gpointer self);
 
   GtkApp& app_;

@@ -88,10 +88,11 @@ export async function startEnvironment({ openbox = false } = {}) {
      * - `tessvaneUrl(base)`: turns the service address into TESSVANE_URL;
      * - `env`: further variables for the application;
      * - `args`: further command-line arguments, after --automation;
+     * - `binary`: the application to start, when not the build's own;
      * - `desktop`: the desktop user of an earlier run, to start again with what it left.
      */
     async function launch({ service: serviceState = "up", serviceOptions = {}, behaviours = [],
-      tessvaneUrl = (base) => base, env: extraEnv = {}, args = [], desktop: earlierDesktop = null } = {}) {
+      tessvaneUrl = (base) => base, env: extraEnv = {}, args = [], binary, desktop: earlierDesktop = null } = {}) {
       if (current) throw new Error("one application run at a time: stop the previous one first");
       const runRoot = path.join(root, `run-${++runs}`);
       fs.mkdirSync(runRoot);
@@ -129,7 +130,7 @@ export async function startEnvironment({ openbox = false } = {}) {
         }
       };
       try {
-        const app = await launchApplication({ env: appEnv, logDir: runLogs, args });
+        const app = await launchApplication({ env: appEnv, logDir: runLogs, args, binary });
         runStops.push(app.stop);
         current = {
           driver: app.driver,

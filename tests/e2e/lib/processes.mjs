@@ -24,6 +24,20 @@ function childrenOf(pid) {
   return found;
 }
 
+// The ids of the processes called `command` (cut to the 15 bytes the system keeps) of
+// one application run, told apart from those of other test files running at the same
+// time by the run's HOME in their environment.
+export function processesOfRun(command, home) {
+  return fs.readdirSync("/proc").filter((entry) => /^\d+$/.test(entry)).filter((pid) => {
+    try {
+      if (fs.readFileSync(`/proc/${pid}/comm`, "utf8").trim() !== command.slice(0, 15)) return false;
+      return fs.readFileSync(`/proc/${pid}/environ`, "utf8").split("\0").includes(`HOME=${home}`);
+    } catch {
+      return false;
+    }
+  }).map(Number);
+}
+
 // The process and every descendant, deepest first.
 export function processTree(pid) {
   const order = [];

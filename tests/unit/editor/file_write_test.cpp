@@ -1,14 +1,20 @@
 #include "editor/file_write.hpp"
 
 #include "git_fixture.hpp"
+#include "tests/unit/support/processes_and_limits.hpp"
 
 #include <signal.h>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
+
 
 namespace tessvane::editor {
 namespace {
@@ -136,15 +142,12 @@ TEST(WriteFileTest, FailedWriteLeavesTheOldContentWhole) {
   put_file(path, old_content);
 
   // A file size limit makes the write fail part-way, as a full disk would.
-  rlimit saved {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit small = saved;
-  small.rlim_cur = 4096;
-  const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const auto result = write_file_blocking(path, std::string(100000, 'n'));
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::signal(SIGXFSZ, old_handler);
+  std::expected<void, std::string> result;
+  {
+    tessvane::testing::ScopedFileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.in_effect());
+    result = write_file_blocking(path, std::string(100000, 'n'));
+  }
 
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error(), "File too large (os error 27); the old content is intact");
@@ -192,6 +195,92 @@ TEST(WriteFileTest, ReadOnlyFileIsRefusedNotReplaced) {
   EXPECT_EQ(result.error(), "Permission denied (os error 13); the old content is intact");
   EXPECT_EQ(file_content(path), "old\n");
   EXPECT_EQ(names_in(folder), std::vector<std::string>{"read only.txt"});
+}
+
+// Every extended attribute of a file, by name.
+std::map<std::string, std::string> attributes_of(const std::string& path) {
+  std::map<std::string, std::string> attributes;
+  char names[4096];
+  const ssize_t size = ::llistxattr(path.c_str(), names, sizeof names);
+  for (ssize_t at = 0; at < size; at += static_cast<ssize_t>(std::strlen(names + at)) + 1) {
+    char value[4096];
+    const ssize_t length = ::lgetxattr(path.c_str(), names + at, value, sizeof value);
+    attributes[names + at] = std::string(value, static_cast<std::size_t>(std::max<ssize_t>(length, 0)));
+  }
+  return attributes;
+}
+
+// Whether the file system under the test folder keeps user attributes at all.
+bool keeps_attributes(const TempFolder& temp) {
+  put_file(temp / "probe", "");
+  const bool kept = ::setxattr((temp / "probe").c_str(), "user.probe", "1", 1, 0) == 0;
+  fs::remove(temp / "probe");
+  return kept;
+}
+
+TEST(WriteFileAttributes, TheReplacementKeepsUserAttributesAndTheAccessList) {
+  TempFolder temp;
+  if (!keeps_attributes(temp)) GTEST_SKIP() << "the file system under " << temp.path() << " keeps no extended attributes";
+  const std::string path = temp / "labelled.txt";
+  put_file(path, "old\n");
+  ASSERT_EQ(::setxattr(path.c_str(), "user.origin", "https://example.test/a", 22, 0), 0);
+  ASSERT_EQ(std::system(("setfacl -m u:65534:rw '" + path + "'").c_str()), 0) << "setfacl (package acl) is needed";
+  const auto before = attributes_of(path);
+  ASSERT_TRUE(before.contains("system.posix_acl_access"));
+  const ino_t inode = inode_of(path);
+
+  ASSERT_TRUE(write_file_blocking(path, "new\n").has_value());
+  EXPECT_EQ(file_content(path), "new\n");
+  EXPECT_NE(inode_of(path), inode) << "the file was to be replaced, not written in place";
+  EXPECT_EQ(attributes_of(path), before);
+  EXPECT_EQ(names_in(temp.path()), std::vector<std::string>{"labelled.txt"});
+}
+
+TEST(WriteFileAttributes, AnAttributeThatCannotBeReadKeepsTheFileInPlace) {
+  TempFolder temp;
+  if (!keeps_attributes(temp)) GTEST_SKIP() << "the file system under " << temp.path() << " keeps no extended attributes";
+  const std::string folder = temp / "open";
+  const std::string path = folder + "/write only.txt";
+  put_file(path, "old\n");
+  ASSERT_EQ(::setxattr(path.c_str(), "user.origin", "kept", 4, 0), 0);
+  ASSERT_EQ(::chmod(temp.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+  // Its owner may write it but not read it, nor so its user attributes.
+  ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  }
+  const ino_t inode = inode_of(path);
+  std::expected<void, std::string> result;
+  {
+    AsOrdinaryUser user;
+    if (!user.in_effect()) GTEST_SKIP() << "cannot act as an ordinary user here";
+    result = write_file_blocking(path, "new\n");
+  }
+  ASSERT_TRUE(result.has_value()) << result.error();
+  EXPECT_EQ(inode_of(path), inode);
+  EXPECT_EQ(file_content(path), "new\n");
+  EXPECT_EQ(attributes_of(path).at("user.origin"), "kept");
+  EXPECT_EQ(names_in(folder), std::vector<std::string>{"write only.txt"});
+}
+
+TEST(WriteFileTest, TemporariesOfEndedProcessesGoAtTheNextSave) {
+  TempFolder temp;
+  const std::string path = temp / "notes.txt";
+  put_file(path, "old\n");
+  const std::string stale = ".notes.txt.tessvane-" + std::to_string(tessvane::testing::ended_process_id()) + "-0-1f";
+  const std::string running = ".notes.txt.tessvane-" + std::to_string(::getpid()) + "-0-2f";
+  const std::string other_file = ".other.txt.tessvane-" + std::to_string(tessvane::testing::ended_process_id()) + "-0-3f";
+  for (const auto& name : {stale, running, other_file}) put_file(temp / name, "part");
+  fs::create_hard_link(path, temp / "link.txt");
+
+  // Written in place (the file has a second name): the leftover goes all the same.
+  ASSERT_TRUE(write_file_blocking(path, "new\n").has_value());
+  EXPECT_EQ(names_in(temp.path()), (std::vector<std::string>{running, other_file, "link.txt", "notes.txt"}));
+  fs::remove(temp / "link.txt");
+  put_file(temp / stale, "part");
+  ASSERT_TRUE(write_file_blocking(path, "newer\n").has_value());
+  EXPECT_EQ(names_in(temp.path()), (std::vector<std::string>{running, other_file, "notes.txt"}));
 }
 
 }  // namespace

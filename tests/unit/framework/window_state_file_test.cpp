@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/unit/support/processes_and_limits.hpp"
+
 namespace tessvane::framework {
 namespace {
 
@@ -45,6 +47,15 @@ TEST_F(WindowStateFile, RoundTripsEveryLabelThroughAFolderItCreates) {
   EXPECT_EQ(document["editor"], (nlohmann::json{{"width", 800}, {"height", 600}, {"x", -1200}, {"y", 10},
                                                  {"maximized", true}, {"fullscreen", false}}));
   // Nothing but the file itself is left in its folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(file_.parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(WindowStateFile, APartFileOfAKilledProcessGoesAtTheNextSave) {
+  const fs::path left = file_.parent_path() /
+                        ("..window-state.json.tessvane-" + std::to_string(testing::ended_process_id()) + "-0-1");
+  write(left, "{\"main\":");
+  ASSERT_TRUE(save_window_states(file_, {{"main", main_state}}));
+  EXPECT_FALSE(fs::exists(left));
   EXPECT_EQ(std::distance(fs::directory_iterator(file_.parent_path()), fs::directory_iterator()), 1);
 }
 
@@ -88,15 +99,21 @@ TEST_F(WindowStateFile, MissingOrUnreadableFileHoldsNoState) {
 }
 
 TEST_F(WindowStateFile, AFailedWriteLeavesTheOldFile) {
-  // A name so long that the temporary file beside it cannot be made, while the file
-  // itself can: the write fails before anything is renamed.
-  const fs::path file = folder_ / std::string(250, 'w');
+  // A file size limit makes the write of the temporary file fail, as a full disk
+  // would: nothing is renamed and the temporary goes.
   const std::string before = window_states_text({{"main", main_state}});
-  write(file, before);
-  const auto saved = save_window_states(file, {{"main", editor_state}});
+  write(file_, before);
+  Status saved;
+  {
+    testing::ScopedFileSizeLimit limit(1);
+    ASSERT_TRUE(limit.in_effect());
+    saved = save_window_states(file_, {{"main", editor_state}});
+  }
   ASSERT_FALSE(saved);
   EXPECT_NE(saved.error().find("cannot write"), std::string::npos) << saved.error();
-  EXPECT_EQ(contents(file), before);
+  EXPECT_EQ(contents(file_), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(file_.parent_path()), fs::directory_iterator()), 1);
+  fs::remove(file_);
 
   // A folder standing where the file is: the rename fails and the temporary file goes.
   fs::create_directories(file_ / "inside");

@@ -116,11 +116,30 @@ TEST_F(Downloads, FinishedDownloadsAreRevealedOnlyOnSuccessWithAPath) {
   EXPECT_TRUE(handlers.requested(*window, requested));
   EXPECT_EQ(requested.destination, folder / "1-report.pdf");
 
-  EXPECT_TRUE(handlers.finished(*window, {"u", folder / "report.pdf", false}));
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(handlers.finished(*window, {"u", folder / "report.pdf", false, "Not a directory"}));
+  ::testing::internal::GetCapturedStderr();
   EXPECT_TRUE(handlers.finished(*window, {"u", std::nullopt, true}));
   EXPECT_TRUE(app.opener_.revealed.empty());
   EXPECT_TRUE(handlers.finished(*window, {"u", folder / "." / "report.pdf", true}));
   EXPECT_EQ(app.opener_.revealed, std::vector<std::string>{fs::canonical(folder / "report.pdf").string()});
+}
+
+TEST_F(Downloads, AFailedDownloadIsToldOnStandardErrorAndInANotification) {
+  testing::ScopedEnv env;
+  env.set("TESSVANE_URL", "http://127.0.0.1:1");
+  framework::fake::FakeApp app;
+  ASSERT_TRUE(create_main_window(app, "main"));
+  auto window = app.fake_window("main");
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(window->options().on_download->finished(
+      *window, {"http://127.0.0.1:1/files/report.pdf", folder / "report.pdf", false,
+                "Error opening file: Permission denied"}));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "download: report.pdf failed: Error opening file: Permission denied\n");
+  EXPECT_EQ(app.notifier_.shown(),
+            (std::vector<std::pair<std::string, std::string>>{{"Download failed", "report.pdf"}}));
+  EXPECT_TRUE(app.opener_.revealed.empty());
 }
 
 TEST_F(Downloads, WithoutADownloadsFolderTheProposalStays) {

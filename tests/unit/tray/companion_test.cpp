@@ -1,7 +1,6 @@
 #include "tray/companion.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/unit/support/processes_and_limits.hpp"
 #include "tests/unit/support/scoped_env.hpp"
 
 namespace tessvane::tray {
@@ -34,14 +34,6 @@ class CompanionMarker : public ::testing::Test {
   testing::ScopedEnv env_;
 };
 
-// A process id that was in use a moment ago and is free now.
-pid_t stale_pid() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  ::waitpid(child, nullptr, 0);
-  return child;
-}
-
 TEST_F(CompanionMarker, ReadsTheMarkerStrictly) {
   const std::string live = std::to_string(::getpid());
   const struct {
@@ -63,7 +55,7 @@ TEST_F(CompanionMarker, ReadsTheMarkerStrictly) {
       {"2147483648", false},
       {"99999999999", false},
       {"0x10", false},
-      {std::to_string(stale_pid()), false},
+      {std::to_string(tessvane::testing::ended_process_id()), false},
   };
   for (const auto& c : cases) {
     marker(c.content);
