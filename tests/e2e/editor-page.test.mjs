@@ -284,6 +284,11 @@ describe("editor page", () => {
     const opened = await waitForState((s) => s.code[0]?.path.endsWith("/docs/EDITING.md"), "docs/EDITING.md");
     assert.equal(opened.tabs.at(-1).cls, "tab on");
     assert.equal(opened.paletteOpen, false);
+
+    // Enter typed right after the query picks from the query's own list.
+    await (await openFinder()).sendKeys("xrs", Key.ENTER);
+    const picked = await waitForState((s) => s.tabs.length === 2, "a second tab");
+    assert.equal(picked.code[0].path, path.join(repo, "src", "main", "edit", "x.rs"));
   });
 
   test("the file finder counts characters, not UTF-16 units", { timeout: TEST_TIMEOUT }, async () => {
