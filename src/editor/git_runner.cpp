@@ -5,6 +5,9 @@
 #include "platform/process.hpp"
 #include "platform/text.hpp"
 
+#include <system_error>
+#include <thread>
+
 namespace tessvane::editor {
 
 std::optional<std::string> git_nul_refusal(const std::string& folder,
@@ -30,6 +33,27 @@ std::expected<std::string, std::string> run_git(const std::string& folder,
   // copying it, and a listing of 100,000 paths is megabytes.
   if (platform::is_valid_utf8(run->standard_output)) return std::move(run->standard_output);
   return platform::utf8_lossy(run->standard_output);
+}
+
+std::vector<std::expected<std::string, std::string>> run_git_together(
+    const std::string& folder, const std::vector<std::vector<std::string>>& questions) {
+  std::vector<std::expected<std::string, std::string>> answers(questions.size(), std::unexpected(std::string()));
+  const auto ask = [&](std::size_t i) { answers[i] = run_git(folder, questions[i]); };
+  {
+    // Every question but the last gets a thread of its own; the last is asked here.
+    std::vector<std::jthread> running;
+    running.reserve(questions.size());
+    for (std::size_t i = 0; i + 1 < questions.size(); ++i) {
+      try {
+        running.emplace_back(ask, i);
+      } catch (const std::system_error&) {
+        // No thread to spare: this one waits for its turn here.
+        ask(i);
+      }
+    }
+    if (!questions.empty()) ask(questions.size() - 1);
+  }
+  return answers;
 }
 
 }  // namespace tessvane::editor

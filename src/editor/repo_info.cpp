@@ -6,6 +6,8 @@
 #include "platform/text.hpp"
 
 #include <optional>
+#include <tuple>
+#include <utility>
 
 namespace tessvane::editor {
 namespace {
@@ -28,17 +30,45 @@ std::string parent_folder(const std::string& path) {
   return rest.empty() ? std::string("/") : std::string(rest);
 }
 
-std::string default_branch_of(const std::string& root) {
-  if (auto head = run_git(root, {"symbolic-ref", "--short", "refs/remotes/origin/HEAD"})) {
-    std::string_view name = platform::trim_unicode(*head);
+using GitAnswer = std::expected<std::string, std::string>;
+
+bool has_line(std::string_view text, std::string_view wanted) {
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    if (text.substr(start, end - start) == wanted) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// The remote's HEAD when it has one; else the first of "main" and "master" that the
+// repository holds as a local branch, from one listing of both; else "main".
+std::string default_branch_of(const GitAnswer& remote_head, const GitAnswer& local_branches) {
+  if (remote_head) {
+    std::string_view name = platform::trim_unicode(*remote_head);
     while (name.starts_with("origin/")) name.remove_prefix(7);
     return std::string(name);
   }
   for (const char* candidate : {"main", "master"}) {
-    if (run_git(root, {"rev-parse", "--verify", "--quiet", std::string("refs/heads/") + candidate}))
-      return candidate;
+    const std::string wanted = std::string("refs/heads/") + candidate;
+    // A listing pattern also matches the refs below it ("main/old"): only the whole
+    // name counts.
+    if (local_branches && has_line(*local_branches, wanted)) return candidate;
   }
   return "main";
+}
+
+// The top folder and HEAD's branch from "rev-parse --show-toplevel --symbolic-full-name
+// HEAD": the top folder may itself hold a line feed, so HEAD's full name is the last
+// line, "HEAD" when detached.
+std::optional<std::pair<std::string, std::string>> top_and_branch(std::string_view text) {
+  if (text.ends_with('\n')) text.remove_suffix(1);
+  const std::size_t cut = text.rfind('\n');
+  if (cut == std::string_view::npos) return std::nullopt;
+  const std::string_view head = platform::trim_unicode(text.substr(cut + 1));
+  std::string branch = head.starts_with("refs/heads/") ? std::string(head.substr(11)) : std::string();
+  return std::pair{trimmed(std::string(text.substr(0, cut))), std::move(branch)};
 }
 
 }  // namespace
@@ -69,16 +99,29 @@ std::expected<RepoInfo, std::string> repo_info_blocking(const std::string& path)
   // the NUL and ask about a folder the page never named.
   if (holds_nul(path)) return std::unexpected(nul_path_error);
   const std::string folder = is_dir_blocking(path) ? path : parent_folder(path);
-  auto top = run_git(folder, {"rev-parse", "--show-toplevel"});
-  if (!top) return std::unexpected(std::move(top.error()));
-
+  // Every question but the merge base depends only on the repository, which git finds
+  // from the folder as well as from the top folder, so they are asked at once; the top
+  // folder and HEAD's branch come from one rev-parse.
+  auto answers = run_git_together(folder, {
+      {"rev-parse", "--show-toplevel", "--symbolic-full-name", "HEAD"},
+      {"worktree", "list", "--porcelain"},
+      {"symbolic-ref", "--short", "refs/remotes/origin/HEAD"},
+      {"for-each-ref", "--format=%(refname)", "refs/heads/main", "refs/heads/master"},
+  });
   RepoInfo info;
-  info.root = trimmed(*top);
-  if (auto branch = run_git(info.root, {"branch", "--show-current"})) info.branch = trimmed(*branch);
-  if (auto list = run_git(info.root, {"worktree", "list", "--porcelain"}))
-    info.worktrees = parse_worktree_list(*list);
+  if (auto both = answers[0] ? top_and_branch(*answers[0]) : std::nullopt) {
+    std::tie(info.root, info.branch) = std::move(*both);
+  } else {
+    // HEAD names no commit yet, or there is no repository: asked apart, the top folder
+    // gives the call's own failure and the branch is read without a commit.
+    auto apart = run_git_together(folder, {{"rev-parse", "--show-toplevel"}, {"branch", "--show-current"}});
+    if (!apart[0]) return std::unexpected(std::move(apart[0].error()));
+    info.root = trimmed(*apart[0]);
+    if (apart[1]) info.branch = trimmed(*apart[1]);
+  }
+  if (answers[1]) info.worktrees = parse_worktree_list(*answers[1]);
   info.main_root = info.worktrees.empty() ? info.root : info.worktrees.front().path;
-  info.default_branch = default_branch_of(info.root);
+  info.default_branch = default_branch_of(answers[2], answers[3]);
   // The branch name comes from the repository; after --end-of-options git reads it
   // as a revision even when it begins with "-".
   if (auto base = run_git(info.root, {"merge-base", "--end-of-options", info.default_branch, "HEAD"}))

@@ -4,6 +4,7 @@
 // base, and the file finder, tabs, reload and artifacts behave as a user expects.
 // Every test starts from a freshly loaded page and a repository of its own.
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -268,6 +269,11 @@ describe("editor page", () => {
     const opened = await waitForState((s) => s.code[0]?.path.endsWith("/docs/EDITING.md"), "docs/EDITING.md");
     assert.equal(opened.tabs.at(-1).cls, "tab on");
     assert.equal(opened.paletteOpen, false);
+
+    // Enter typed right after the query picks from the query's own list.
+    await (await openFinder()).sendKeys("xrs", Key.ENTER);
+    const picked = await waitForState((s) => s.tabs.length === 2, "a second tab");
+    assert.equal(picked.code[0].path, path.join(repo, "src", "main", "edit", "x.rs"));
   });
 
   test("the file finder counts characters, not UTF-16 units", { timeout: TEST_TIMEOUT }, async () => {
@@ -288,6 +294,37 @@ describe("editor page", () => {
     await input.sendKeys(Key.ENTER);
     const opened = await waitForState((s) => s.code[0]?.text === "smile\n", "the emoji file");
     assert.equal(opened.code[0].path, path.join(repo, "emoji", "😀😀😀😀q.ts"));
+  });
+
+  test("a file is on screen before git answers, and the repository fills in around it", { timeout: TEST_TIMEOUT }, async () => {
+    const repo = repoFor();
+    // Every git the application runs waits until the gate file exists.
+    const bin = fs.mkdtempSync(path.join(tmpdir(), "tessvane-e2e-gated-git-"));
+    folders.push(bin);
+    const gate = path.join(bin, "open");
+    const realGit = execFileSync("sh", ["-c", "command -v git"], { encoding: "utf8" }).trim();
+    fs.writeFileSync(path.join(bin, "git"),
+      `#!/bin/sh\nwhile [ ! -e '${gate}' ]; do sleep 0.02; done\nexec '${realGit}' "$@"\n`, { mode: 0o755 });
+    if (app) await app.stop();
+    app = await env.launch({ env: { TESSVANE_TOKEN: "test-token", PATH: `${bin}:${process.env.PATH}` } });
+    await openEditorWindow(env, app, path.join(repo, "src", "c.ts"));
+
+    const early = await waitForState((s) => s.code[0]?.text === "export const c = 3;\n", "src/c.ts on screen");
+    assert.equal(early.proj, "—", "the project is not named before git answers");
+    assert.equal(early.wt, "");
+    assert.deepEqual(early.tabs, [{ title: "c.ts", cls: "tab on" }]);
+    assert.deepEqual([early.changed, early.tree], [[], []]);
+
+    fs.writeFileSync(gate, "");
+    const filled = await waitForState((s) => s.changed.length === 3 && s.proj === path.basename(repo),
+      "the repository around src/c.ts");
+    assert.equal(filled.wt, "feature");
+    assert.deepEqual(filled.tabs, [{ title: "src/c.ts", cls: "tab on" }]);
+    assert.deepEqual(filled.code.map(({ path: p, text, model }) => ({ path: p, text, model })),
+      [{ path: path.join(repo, "src", "c.ts"), text: early.code[0].text, model: early.code[0].model }],
+      "the same buffer stays on screen");
+    await app.stop();
+    app = null;
   });
 
   test("the finder's list scrolls with the selection through all 60 results, and a click picks", { timeout: TEST_TIMEOUT }, async () => {

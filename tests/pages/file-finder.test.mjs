@@ -3,6 +3,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { pageDeclarations } from "./lib/page-module.mjs";
+import { walkedRanking } from "./lib/walked-ranking.mjs";
 
 const names = ["lastSegment", "SURROGATE_PAIR", "characters", "finderCache", "finderLists", "FINDER_LIMIT", "finderHits", "fuzzy"];
 const context = pageDeclarations(names, ["fuzzy"]);
@@ -52,35 +53,6 @@ test("at most 60 paths come back, equal scores in the list's order", () => {
   const better = [...paths, "e"];
   assert.equal(fuzzy("e", better)[0], "e");
 });
-
-// The ranking as written out step by step: every path walked character by character,
-// every hit kept, one stable sort.
-function walkedRanking(query, paths) {
-  const q = [...query.toLowerCase().replace(/\s+/g, "")];
-  if (!q.length) return paths.slice(0, 200);
-  const scored = [];
-  paths.forEach((path, order) => {
-    const lower = path.toLowerCase();
-    let at = 0;
-    let score = 0;
-    let run = 0;
-    for (const ch of lower) {
-      if (at >= q.length) break;
-      if (ch === q[at]) {
-        at += 1;
-        run += 1;
-        score += 2 * run;
-      } else {
-        run = 0;
-      }
-    }
-    if (at < q.length) return;
-    if (lower.slice(lower.lastIndexOf("/") + 1).includes(q.join(""))) score += 120;
-    scored.push({ path, order, score: score - [...path].length / 8 });
-  });
-  scored.sort((a, b) => b.score - a.score || a.order - b.order);
-  return scored.slice(0, 60).map((entry) => entry.path);
-}
 
 test("the ranking equals the step-by-step walk on many paths and queries", () => {
   // A fixed pseudo-random sequence, so that a failure repeats.

@@ -117,6 +117,7 @@ TEST_F(RepoInfoTest, DefaultBranchFromRemoteHeadAndProbes) {
       {"refs/remotes/origin/origin/trunk", {}, "trunk"},  // every leading "origin/" goes
       {"", {"master"}, "master"},
       {"", {"main", "master"}, "main"},
+      {"", {"main/old", "master"}, "master"},  // a branch below "main/" is not main
       {"", {}, "main"},
   };
   for (const auto& c : cases) {
@@ -155,6 +156,40 @@ TEST_F(RepoInfoTest, RepositoryWithoutCommits) {
   EXPECT_EQ(info->branch, "main");
   EXPECT_EQ(info->default_branch, "main");
   EXPECT_EQ(info->merge_base, "");
+}
+
+TEST_F(RepoInfoTest, UnbornBranchInARepositoryWithCommits) {
+  git(repo, {"checkout", "-q", "--orphan", "fresh"});
+  const auto info = repo_info_blocking(repo + "/top.txt");
+  ASSERT_TRUE(info.has_value()) << info.error();
+  EXPECT_EQ(info->root, repo);
+  EXPECT_EQ(info->branch, "fresh");
+  EXPECT_EQ(info->default_branch, "main");
+  EXPECT_EQ(info->merge_base, "");
+  ASSERT_EQ(info->worktrees.size(), 1u);
+  EXPECT_EQ(info->worktrees[0].branch, "fresh");
+}
+
+TEST_F(RepoInfoTest, HeadOutsideLocalBranchesHasNoBranch) {
+  git(repo, {"update-ref", "refs/remotes/origin/x", "HEAD"});
+  git(repo, {"symbolic-ref", "HEAD", "refs/remotes/origin/x"});
+  const auto info = repo_info_blocking(repo);
+  ASSERT_TRUE(info.has_value()) << info.error();
+  EXPECT_EQ(info->branch, "");
+  EXPECT_EQ(info->merge_base, head(repo));
+}
+
+TEST_F(RepoInfoTest, TopFolderHoldingALineFeed) {
+  const std::string odd = temp / "two\nlines";
+  make_repo(odd, {{"f.txt", "f\n"}});
+  for (const std::string& branch : {"main", ""}) {
+    if (branch.empty()) git(odd, {"checkout", "-q", "--detach"});
+    const auto info = repo_info_blocking(odd + "/f.txt");
+    ASSERT_TRUE(info.has_value()) << info.error();
+    EXPECT_EQ(info->root, odd);
+    EXPECT_EQ(info->branch, branch);
+    EXPECT_EQ(info->merge_base, head(odd));
+  }
 }
 
 TEST(WorktreeListTest, ReadsPorcelainLines) {
