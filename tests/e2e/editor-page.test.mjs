@@ -307,22 +307,28 @@ describe("editor page", () => {
       `#!/bin/sh\nwhile [ ! -e '${gate}' ]; do sleep 0.02; done\nexec '${realGit}' "$@"\n`, { mode: 0o755 });
     if (app) await app.stop();
     app = await env.launch({ env: { TESSVANE_TOKEN: "test-token", PATH: `${bin}:${process.env.PATH}` } });
-    await openEditorWindow(env, app, path.join(repo, "src", "c.ts"));
+    await openEditorWindow(env, app, path.join(repo, "src", "b.js"));
 
-    const early = await waitForState((s) => s.code[0]?.text === "export const c = 3;\n", "src/c.ts on screen");
+    const early = await waitForState((s) => s.code[0]?.text === B_JS, "src/b.js on screen");
     assert.equal(early.proj, "—", "the project is not named before git answers");
     assert.equal(early.wt, "");
-    assert.deepEqual(early.tabs, [{ title: "c.ts", cls: "tab on" }]);
+    assert.deepEqual(early.tabs, [{ title: "b.js", cls: "tab on" }]);
     assert.deepEqual([early.changed, early.tree], [[], []]);
 
     fs.writeFileSync(gate, "");
     const filled = await waitForState((s) => s.changed.length === 3 && s.proj === path.basename(repo),
-      "the repository around src/c.ts");
+      "the repository around src/b.js");
     assert.equal(filled.wt, "feature");
-    assert.deepEqual(filled.tabs, [{ title: "src/c.ts", cls: "tab on" }]);
+    assert.deepEqual(filled.tabs, [{ title: "src/b.js", cls: "tab on" }]);
     assert.deepEqual(filled.code.map(({ path: p, text, model }) => ({ path: p, text, model })),
-      [{ path: path.join(repo, "src", "c.ts"), text: early.code[0].text, model: early.code[0].model }],
+      [{ path: path.join(repo, "src", "b.js"), text: early.code[0].text, model: early.code[0].model }],
       "the same buffer stays on screen");
+    // Its import becomes a link once the file list is there, without an edit.
+    const link = await waitFor(async () => {
+      const found = await app.driver.findElements(By.css("#editor .detected-link"));
+      return found.length ? found[0] : null;
+    }, { what: "the link over ./c once the file list arrived" });
+    assert.equal(await link.getText(), "./c");
     await app.stop();
     app = null;
   });
