@@ -1,0 +1,41 @@
+#pragma once
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/gtk/gobject_ptr.hpp"
+
+namespace tessvane::framework::gtk {
+
+// The compiled content rule lists that refuse a window's top-frame web documents of
+// other hosts than its web host: each distinct list is compiled once per run,
+// asynchronously, into a store in `folder`. On the main thread.
+class NavigationFilters {
+ public:
+  explicit NavigationFilters(std::string folder);
+
+  // Calls `ready` once with the compiled filter for the web host, or with null when
+  // there is none (the reason is printed once, on standard error).
+  using Ready = std::function<void(WebKitUserContentFilter*)>;
+  void request(const std::optional<std::string>& web_host, Ready ready);
+
+ private:
+  struct Entry {
+    ContentFilterPtr filter;
+    bool failed = false;
+    std::vector<Ready> waiting;
+  };
+  void compiled(const std::optional<std::string>& web_host, GAsyncResult* result);
+  void settle(Entry& entry, const std::string& failure);
+  static void on_compiled(GObject* store, GAsyncResult* result, gpointer pending);
+
+  std::string folder_;
+  GObjectPtr<WebKitUserContentFilterStore> store_;
+  std::map<std::optional<std::string>, Entry> entries_;
+};
+
+}  // namespace tessvane::framework::gtk
