@@ -10,6 +10,7 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { By } from "selenium-webdriver";
 import { startEnvironment } from "./lib/harness.mjs";
+import { dragOnto, windowPoint } from "./lib/drag.mjs";
 import { EDITOR_PAGE } from "./lib/editor-window.mjs";
 import { leavingKinds, kindPages, PLACE_KIND } from "./lib/navigation-kinds.mjs";
 import { startOtherHost } from "./lib/other-host.mjs";
@@ -21,6 +22,10 @@ import { xdotool as runXdotool } from "./lib/xdotool.mjs";
 const SENTINEL = "mailto:sentinel@example.com";
 const UNSAVED = "an edit not saved yet\n";
 const FILTER_MISSING = "navigation filter not in place";
+// Where a drop lands: well inside the drop zone at the page's top left corner, below
+// anything the window puts above its page.
+const DROP_ZONE = '<div id="drop-zone" style="width:300px;height:200px;background:#eee">drop here</div>';
+const dropPoint = (title) => windowPoint(env, title, 150, 130);
 
 let env;
 let other;
@@ -126,6 +131,18 @@ describe("a main window and the editor window", { timeout: 240_000 }, () => {
         await assertRefused({ app, driver, kind, to, assertKept: keptPage(page) });
       });
     }
+    test("a link dropped onto the window", async () => {
+      const to = `${other.url}/dropped`;
+      const page = await openKind({ slug: "drop-zone", html: () => DROP_ZONE }, to);
+      const seen = observe(app);
+      const mark = seen.mark();
+      await dragOnto(env, { kind: "link", value: to, to: await dropPoint("Tessvane") });
+      await waitFor(() => seen.opened(mark).includes(to) || null, { what: `the opener to receive ${to}` });
+      assert.deepEqual(await seen.openedUpToSentinel(driver, mark), [to], "handed over exactly once");
+      assert.deepEqual(seen.heard(mark), [], "the other host heard nothing");
+      await keptPage(page)(driver);
+    });
+
     test("a mail link drawn in SVG goes to the opener", async () => {
       const to = "mailto:svg@example.com";
       const kind = leavingKinds.find((k) => k.slug === "svg-link");
@@ -199,7 +216,7 @@ describe("a main window and the editor window", { timeout: 240_000 }, () => {
         html: () => `<iframe id="sign-in" src="${other.url}/sign-in" width="300" height="80"></iframe>` }, "");
       await waitFor(() => seen.heard(mark).some((entry) => entry.path === "/sign-in"), { what: "the challenge" });
       // Whatever has the focus gets a user name and a password, as a user would type them.
-      const [windowId] = (await runXdotool(env, "search", "--onlyvisible", "--name", "Tessvane")).split("\n");
+      const [windowId] = (await runXdotool(env, "search", "--onlyvisible", "--name", "^Tessvane$")).split("\n");
       await runXdotool(env, "windowactivate", "--sync", windowId);
       await runXdotool(env, "type", "--delay", "20", "someone");
       await runXdotool(env, "key", "Tab");
@@ -276,6 +293,22 @@ describe("a main window and the editor window", { timeout: 240_000 }, () => {
           : { slug: "link", html: (t) => `<a id="go" href="${t}">go</a>` };
         await placeKind(kind, to());
         await assertRefused({ app, driver, kind, to: to(), assertKept: editorKept });
+      });
+    }
+
+    for (const { name, kind, value } of [
+      { name: "a link to another host", kind: "link", value: () => `${other.url}/dropped-on-editor` },
+      { name: "a link to about:blank#x", kind: "link", value: () => "about:blank#x" },
+      { name: "the text about:blank#x", kind: "text", value: () => "about:blank#x" },
+    ]) {
+      test(`${name} dropped onto the window leaves the editor page as it was`, async () => {
+        await placeKind({ slug: "drop-zone", html: () => DROP_ZONE }, "");
+        const seen = observe(app);
+        const mark = seen.mark();
+        await dragOnto(env, { kind, value: value(), to: await dropPoint("Tessvane — Editor") });
+        await seen.openedUpToSentinel(driver, mark);
+        assert.deepEqual(seen.heard(mark), [], "the other host heard nothing");
+        await editorKept(driver);
       });
     }
 
