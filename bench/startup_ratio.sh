@@ -19,31 +19,8 @@ load_limit_s=30
 enter_desktop_session $((runs * 4 * (load_limit_s + 5) + 120)) "$0" "$@"
 start_board_service
 
-# Runs one program until it writes the load-finished line of an address beginning with
-# the given prefix, stops it, and prints the milliseconds from just before its exec.
 measure() {
-  prefix=$1
-  shift
-  log=$work/run.log
-  : >"$log"
-  rm -f "$work/start"
-  sh -c 'date +%s%3N >"$0"; exec "$@"' "$work/start" "$@" >/dev/null 2>"$log" &
-  run_pid=$!
-  tries=$((load_limit_s * 50))
-  finished=
-  while [ "$tries" -gt 0 ]; do
-    finished=$(grep -m1 "^load-finished [0-9]* $prefix" "$log" | cut -d' ' -f2 || true)
-    if [ -n "$finished" ]; then break; fi
-    sleep 0.02
-    tries=$((tries - 1))
-  done
-  stop_run
-  if [ -z "$finished" ]; then
-    echo "no load of $prefix within ${load_limit_s}s: $*" >&2
-    sed 's/^/  | /' "$log" >&2
-    return 1
-  fi
-  echo $((finished - $(cat "$work/start")))
+  run_until_loaded "$@" && loaded_after "$1"
 }
 
 splash=tessvane-app://localhost/index.html

@@ -1,0 +1,61 @@
+#!/bin/sh
+# What the navigation filter costs, not a pass/fail test: the application with its
+# filter over the same build without it, run after run in turn. "Without" is a run
+# whose filter store cannot be made (its cache folder is a file): the window then
+# decides at the answer, as the fail-safe path does.
+#   figure 1: process start to the embedded splash page loaded (the board address
+#             points at a closed port, so the splash page stays).
+#   figure 2: process start to the board page loaded, through the splash page.
+#   figure 3: twenty board page loads in a row (each page replaces itself by the next
+#             once loaded): from the first one loaded to the last.
+# Usage: bench/navigation_filter_ratio.sh [RUNS] (default 7).
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${1:-7}
+case $runs in '' | *[!0-9]* | 0) echo "usage: $0 [RUNS]" >&2; exit 2 ;; esac
+
+load_limit_s=30
+. "$root/bench/lib/desktop_session.sh"
+enter_desktop_session $((runs * 6 * (load_limit_s + 5) + 120)) "$0" "$@"
+start_board_service
+
+: >"$work/no-cache-folder"
+chain=50
+splash=tessvane-app://localhost/index.html
+
+# One run of each figure for one variant: "with" or "without".
+measure_variant() {
+  variant=$1
+  if [ "$variant" = with ]; then cache=$HOME/.cache; else cache=$work/no-cache-folder; fi
+  XDG_CACHE_HOME=$cache TESSVANE_TRACE_LOADS=1 TESSVANE_URL=http://127.0.0.1:1 \
+    run_until_loaded "$splash" "$app"
+  loaded_after "$splash" >>"$work/$variant-splash"
+  XDG_CACHE_HOME=$cache TESSVANE_TRACE_LOADS=1 TESSVANE_URL=$board run_until_loaded "$board" "$app"
+  loaded_after "$board" >>"$work/$variant-board"
+  XDG_CACHE_HOME=$cache TESSVANE_TRACE_LOADS=1 TESSVANE_URL="$board/boards/alpha/chain?left=$chain" \
+    run_until_loaded "$board/boards/alpha/chain?left=0" "$app"
+  echo $(($(loaded_after "$board/boards/alpha/chain?left=0") - $(loaded_after "$board/boards/alpha/chain?left=$chain"))) \
+    >>"$work/$variant-chain"
+}
+
+i=1
+while [ "$i" -le "$runs" ]; do
+  # Each goes first in every other round.
+  if [ $((i % 2)) = 1 ]; then measure_variant with; measure_variant without
+  else measure_variant without; measure_variant with; fi
+  i=$((i + 1))
+done
+
+report() {
+  with_median=$(median "$work/with-$2")
+  without_median=$(median "$work/without-$2")
+  echo "$1"
+  echo "  with the filter ms:    $(tr '\n' ' ' <"$work/with-$2")(median $with_median)"
+  echo "  without the filter ms: $(tr '\n' ' ' <"$work/without-$2")(median $without_median)"
+  awk -v a="$with_median" -v b="$without_median" 'BEGIN { printf "  ratio: %.3f\n", a / b }'
+}
+
+echo "runs: $runs; board: the development board service at $board"
+report "figure 1: process start to the splash page loaded ($splash)" splash
+report "figure 2: process start to the board page loaded (through the splash page)" board
+report "figure 3: $chain board page loads in a row, first loaded to last loaded" chain
