@@ -39,6 +39,17 @@ after(async () => {
   await other?.stop();
 });
 
+// Whatever has the focus in the main window gets a user name and a password, as a
+// user would type them into a sign-in dialog.
+async function typeCredentials() {
+  const [windowId] = (await runXdotool(env, "search", "--onlyvisible", "--name", "^Tessvane$")).split("\n");
+  await runXdotool(env, "windowactivate", "--sync", windowId);
+  await runXdotool(env, "type", "--delay", "20", "someone");
+  await runXdotool(env, "key", "Tab");
+  await runXdotool(env, "type", "--delay", "20", "secret");
+  await runXdotool(env, "key", "Return");
+}
+
 // One application run's view of the opener and of the other host.
 function observe(app) {
   return {
@@ -170,6 +181,16 @@ describe("a main window and the editor window", { timeout: 240_000 }, () => {
       });
     }
 
+    test("a mail link inside a frame launches nothing", async () => {
+      const seen = observe(app);
+      const kind = { slug: "framed-mail", frame: () => `<a id="go" href="mailto:framed@example.com">mail</a>` };
+      const page = await openKind(kind, "");
+      const mark = seen.mark();
+      await clickGo(driver, kind);
+      assert.deepEqual(await seen.openedUpToSentinel(driver, mark), []);
+      await keptPage(page)(driver);
+    });
+
     test("a frame, an image, a script and a fetch of another host still load", async () => {
       const seen = observe(app);
       const mark = seen.mark();
@@ -215,13 +236,7 @@ describe("a main window and the editor window", { timeout: 240_000 }, () => {
       const page = await openKind({ slug: "framed-sign-in",
         html: () => `<iframe id="sign-in" src="${other.url}/sign-in" width="300" height="80"></iframe>` }, "");
       await waitFor(() => seen.heard(mark).some((entry) => entry.path === "/sign-in"), { what: "the challenge" });
-      // Whatever has the focus gets a user name and a password, as a user would type them.
-      const [windowId] = (await runXdotool(env, "search", "--onlyvisible", "--name", "^Tessvane$")).split("\n");
-      await runXdotool(env, "windowactivate", "--sync", windowId);
-      await runXdotool(env, "type", "--delay", "20", "someone");
-      await runXdotool(env, "key", "Tab");
-      await runXdotool(env, "type", "--delay", "20", "secret");
-      await runXdotool(env, "key", "Return");
+      await typeCredentials();
       // A frame loaded after the typing: a request the typing made came before it.
       await driver.executeScript(`const f = document.createElement("iframe"); f.src = arguments[0]; document.body.append(f);`,
         `${other.url}/after-typing`);
@@ -368,6 +383,7 @@ describe("a window whose navigation filter is missing", { timeout: 120_000 }, ()
       const mark = seen.mark();
       await click(driver, "go");
       await waitFor(() => seen.opened(mark).includes(asks()) || null, { what: `the opener to receive ${asks()}` });
+      await typeCredentials();
       assert.deepEqual(await seen.openedUpToSentinel(driver, mark), [asks()]);
       assert.deepEqual(seen.heard(mark).filter((entry) => entry.authorization !== null), [], "no credentials sent");
       assert.equal(await currentUrl(driver), `${board}${top}`);

@@ -57,8 +57,8 @@ void NavigationFilters::compiled(const std::optional<std::string>& web_host, GAs
 }
 
 void NavigationFilters::settle(Entry& entry, const std::string& failure) {
-  if (!entry.filter) {
-    entry.failed = true;
+  entry.failed = !entry.filter;
+  if (!entry.filter && !std::exchange(failure_reported_, true)) {
     std::fprintf(stderr,
                  "navigation filter not in place (%s): addresses of other hosts are refused when their answer "
                  "arrives, after their request was sent\n",

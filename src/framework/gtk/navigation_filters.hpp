@@ -19,7 +19,7 @@ class NavigationFilters {
   explicit NavigationFilters(std::string folder);
 
   // Calls `ready` once with the compiled filter for the web host, or with null when
-  // there is none (the reason is printed once, on standard error).
+  // there is none (the first such failure of the run is printed on standard error).
   using Ready = std::function<void(WebKitUserContentFilter*)>;
   void request(const std::optional<std::string>& web_host, Ready ready);
 
@@ -36,6 +36,7 @@ class NavigationFilters {
   std::string folder_;
   GObjectPtr<WebKitUserContentFilterStore> store_;
   std::map<std::optional<std::string>, Entry> entries_;
+  bool failure_reported_ = false;
 };
 
 }  // namespace tessvane::framework::gtk

@@ -34,7 +34,8 @@ bool content_blocked(const GError* error) {
 }
 
 // Failures that follow a decision already taken: a navigation refused at its answer,
-// turned into a download, or given up for another one.
+// turned into a download, or given up for another one. An address the view cannot
+// show (another scheme's link) is none of them: it still goes to the handler.
 bool decided_failure(const GError* error) {
   return g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
          error->domain == WEBKIT_DOWNLOAD_ERROR || g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
