@@ -1,8 +1,9 @@
 #!/bin/sh
 # What the navigation filter costs, not a pass/fail test: the application with its
 # filter over the same build without it, run after run in turn. "Without" is a run
-# whose filter store cannot be made (its cache folder is a file): the window then
-# decides at the answer, as the fail-safe path does.
+# whose filter store cannot be made (a file stands where its folder goes): the window
+# then decides at the answer, as the fail-safe path does. Both use the same cache
+# folder otherwise, so WebKit's own disk cache works alike.
 #   figure 1: process start to the embedded splash page loaded (the board address
 #             points at a closed port, so the splash page stays).
 #   figure 2: process start to the board page loaded, through the splash page.
@@ -19,23 +20,29 @@ load_limit_s=30
 enter_desktop_session $((runs * 6 * (load_limit_s + 5) + 120)) "$0" "$@"
 start_board_service
 
-: >"$work/no-cache-folder"
+# Where the application keeps its compiled filters: under its identifier in the
+# cache folder.
+filter_store=$HOME/.cache/com.brodune.tessvane/navigation-filters
 chain=50
 splash=tessvane-app://localhost/index.html
 
 # One run of each figure for one variant: "with" or "without".
 measure_variant() {
   variant=$1
-  if [ "$variant" = with ]; then cache=$HOME/.cache; else cache=$work/no-cache-folder; fi
-  XDG_CACHE_HOME=$cache TESSVANE_TRACE_LOADS=1 TESSVANE_URL=http://127.0.0.1:1 \
-    run_until_loaded "$splash" "$app"
+  rm -rf "$filter_store"
+  if [ "$variant" = without ]; then mkdir -p "$(dirname "$filter_store")" && : >"$filter_store"; fi
+  TESSVANE_TRACE_LOADS=1 TESSVANE_URL=http://127.0.0.1:1 run_until_loaded "$splash" "$app"
   loaded_after "$splash" >>"$work/$variant-splash"
-  XDG_CACHE_HOME=$cache TESSVANE_TRACE_LOADS=1 TESSVANE_URL=$board run_until_loaded "$board" "$app"
+  TESSVANE_TRACE_LOADS=1 TESSVANE_URL=$board run_until_loaded "$board" "$app"
   loaded_after "$board" >>"$work/$variant-board"
-  XDG_CACHE_HOME=$cache TESSVANE_TRACE_LOADS=1 TESSVANE_URL="$board/boards/alpha/chain?left=$chain" \
+  TESSVANE_TRACE_LOADS=1 TESSVANE_URL="$board/boards/alpha/chain?left=$chain" \
     run_until_loaded "$board/boards/alpha/chain?left=0" "$app"
   echo $(($(loaded_after "$board/boards/alpha/chain?left=0") - $(loaded_after "$board/boards/alpha/chain?left=$chain"))) \
     >>"$work/$variant-chain"
+  if [ "$variant" = without ] && ! grep -q "navigation filter not in place" "$work/run.log"; then
+    echo "the run without the filter had one" >&2
+    exit 1
+  fi
 }
 
 i=1
@@ -47,12 +54,7 @@ while [ "$i" -le "$runs" ]; do
 done
 
 report() {
-  with_median=$(median "$work/with-$2")
-  without_median=$(median "$work/without-$2")
-  echo "$1"
-  echo "  with the filter ms:    $(tr '\n' ' ' <"$work/with-$2")(median $with_median)"
-  echo "  without the filter ms: $(tr '\n' ' ' <"$work/without-$2")(median $without_median)"
-  awk -v a="$with_median" -v b="$without_median" 'BEGIN { printf "  ratio: %.3f\n", a / b }'
+  compare "$1" "with the filter" "$work/with-$2" "without the filter" "$work/without-$2"
 }
 
 echo "runs: $runs; board: the development board service at $board"

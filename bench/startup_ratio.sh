@@ -34,12 +34,7 @@ while [ "$i" -le "$runs" ]; do
 done
 
 report() {
-  app_median=$(median "$work/app-$2")
-  bare_median=$(median "$work/bare-$2")
-  echo "$1"
-  echo "  application ms: $(tr '\n' ' ' <"$work/app-$2")(median $app_median)"
-  echo "  bare view ms:   $(tr '\n' ' ' <"$work/bare-$2")(median $bare_median)"
-  awk -v a="$app_median" -v b="$bare_median" 'BEGIN { printf "  ratio: %.2f\n", a / b }'
+  compare "$1" application "$work/app-$2" "bare view" "$work/bare-$2"
 }
 
 echo "runs: $runs; board: the development board service at $board"

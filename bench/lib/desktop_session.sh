@@ -10,6 +10,8 @@
 # summary LABEL FILE UNIT: prints the figures of FILE (one per line), their median and
 #   min-max.
 # median FILE: the median of the figures in FILE.
+# compare TITLE NAME_A FILE_A NAME_B FILE_B: prints the figures of both files, their
+#   medians and the ratio of A's median over B's.
 # run_until_loaded PREFIX PROGRAM ARGS...: runs the program (its standard error in
 #   $work/run.log) until it writes "load-finished <unix epoch ms> <uri>" for an address
 #   beginning with PREFIX, within load_limit_s seconds, then stops it; `started` holds
@@ -126,4 +128,13 @@ run_until_loaded() {
 
 loaded_after() {
   echo $(($(grep -m1 "^load-finished [0-9]* $1" "$work/run.log" | cut -d' ' -f2) - started))
+}
+
+compare() {
+  a_median=$(median "$3")
+  b_median=$(median "$5")
+  echo "$1"
+  printf '  %-22s %s(median %s)\n' "$2 ms:" "$(tr '\n' ' ' <"$3")" "$a_median"
+  printf '  %-22s %s(median %s)\n' "$4 ms:" "$(tr '\n' ' ' <"$5")" "$b_median"
+  awk -v a="$a_median" -v b="$b_median" 'BEGIN { printf "  ratio: %.3f\n", a / b }'
 }

@@ -11,11 +11,10 @@ import { after, before, describe, test } from "node:test";
 import { By } from "selenium-webdriver";
 import { startEnvironment } from "./lib/harness.mjs";
 import { dragOnto, windowPoint } from "./lib/drag.mjs";
-import { EDITOR_PAGE } from "./lib/editor-window.mjs";
+import { EDITOR_PAGE, makeUnsavedEdit, openEditorWindow } from "./lib/editor-window.mjs";
 import { leavingKinds, kindPages, PLACE_KIND } from "./lib/navigation-kinds.mjs";
 import { startOtherHost } from "./lib/other-host.mjs";
 import { click, currentUrl, waitForUrl } from "./lib/page.mjs";
-import { launchAgain } from "./lib/second-launch.mjs";
 import { waitFor } from "./lib/wait.mjs";
 import { xdotool as runXdotool } from "./lib/xdotool.mjs";
 
@@ -248,7 +247,6 @@ describe("a main window and the editor window", { timeout: 240_000 }, () => {
   });
 
   describe("the editor window refuses before any request and keeps its unsaved edit", () => {
-    let editor;
     let file;
     const editorState = (d) => d.executeScript(`
       return import("/codeedit-2.mjs").then(({ monaco }) => ({
@@ -263,20 +261,9 @@ describe("a main window and the editor window", { timeout: 240_000 }, () => {
     before(async () => {
       file = path.join(app.desktop.home, "notes.txt");
       fs.writeFileSync(file, "notes\n");
-      await launchAgain(env, app, `tessvane://edit?path=${encodeURIComponent(file)}`);
-      const handles = await waitFor(async () => {
-        const all = await driver.getAllWindowHandles();
-        return all.length === 2 ? all : null;
-      }, { what: "the editor window" });
-      editor = handles.find((handle) => handle !== main);
-      await driver.switchTo().window(editor);
-      await waitForUrl(driver, EDITOR_PAGE);
+      await openEditorWindow(env, app, file);
       await waitFor(async () => (await editorState(driver)).text === "notes\n", { what: "notes.txt in the editor" });
-      await driver.executeScript(`
-        window.keptDocument = true;
-        return import("/codeedit-2.mjs").then(({ monaco }) => {
-          monaco.editor.getModel(monaco.Uri.file(arguments[0])).setValue(arguments[1]);
-        });`, file, UNSAVED);
+      await makeUnsavedEdit(driver, file, UNSAVED);
     });
     after(() => driver.switchTo().window(main));
 

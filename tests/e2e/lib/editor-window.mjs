@@ -24,3 +24,15 @@ export async function openEditorWindow(env, app, target, { timeout = 15_000 } = 
   await app.driver.switchTo().window(handles.find((handle) => handle !== main));
   await waitForUrl(app.driver, EDITOR_PAGE, { timeout });
 }
+
+/**
+ * Gives the buffer of the open file `file` the text `text` without saving it, and marks
+ * the editor page's document so that a reload of it shows.
+ */
+export function makeUnsavedEdit(driver, file, text) {
+  return driver.executeScript(`
+    window.keptDocument = true;
+    return import("/codeedit-2.mjs").then(({ monaco }) => {
+      monaco.editor.getModel(monaco.Uri.file(arguments[0])).setValue(arguments[1]);
+    });`, file, text);
+}
