@@ -29,8 +29,12 @@ splash=tessvane-app://localhost/index.html
 # One run of each figure for one variant: "with" or "without".
 measure_variant() {
   variant=$1
-  rm -rf "$filter_store"
+  # The compiled filter of the runs with it is kept aside meanwhile, as it is kept
+  # between a user's runs.
+  if [ "$variant" = without ] && [ -d "$filter_store" ]; then mv "$filter_store" "$work/kept-filters"; fi
   if [ "$variant" = without ]; then mkdir -p "$(dirname "$filter_store")" && : >"$filter_store"; fi
+  if [ "$variant" = with ]; then rm -f "$filter_store"; fi
+  if [ "$variant" = with ] && [ -d "$work/kept-filters" ]; then mv "$work/kept-filters" "$filter_store"; fi
   TESSVANE_TRACE_LOADS=1 TESSVANE_URL=http://127.0.0.1:1 run_until_loaded "$splash" "$app"
   loaded_after "$splash" >>"$work/$variant-splash"
   TESSVANE_TRACE_LOADS=1 TESSVANE_URL=$board run_until_loaded "$board" "$app"

@@ -24,8 +24,8 @@ NavigationStage navigation_stage(std::string_view uri, bool link_or_form, bool u
                                                                  "about", "blob", "data"};
   for (const auto scheme : page_schemes)
     if (scheme_of(uri) == scheme) return NavigationStage::Load;
-  if (link_or_form) return NavigationStage::Load;
-  return user_gesture ? NavigationStage::AskNow : NavigationStage::Refuse;
+  if (!user_gesture) return NavigationStage::Refuse;
+  return link_or_form ? NavigationStage::Load : NavigationStage::AskNow;
 }
 
 bool top_frame_redirect(std::optional<std::string_view> fetch_dest, bool view_shows_uri) {

@@ -16,9 +16,9 @@ enum class NavigationStage {
   Refuse,
 };
 
-// Addresses a page can show go ahead. Other schemes never load: a link or form is
-// let through to fail, which only in the top frame reaches the handler; a script's
-// navigation is asked at once in a user's gesture and refused otherwise.
+// Addresses a page can show go ahead. Other schemes never load and are refused
+// outside a user's gesture; in one, a link or form is let through to fail, which only
+// in the top frame reaches the handler, and a script's navigation is asked at once.
 NavigationStage navigation_stage(std::string_view uri, bool link_or_form, bool user_gesture);
 
 // True when the address is an http or https one.

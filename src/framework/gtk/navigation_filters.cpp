@@ -19,12 +19,13 @@ std::string identifier_of(const std::string& rule_list) {
   return identifier;
 }
 
-struct PendingCompile {
+}  // namespace
+
+struct NavigationFilters::PendingFilter {
   NavigationFilters* filters;
   std::optional<std::string> web_host;
+  std::string rule_list;
 };
-
-}  // namespace
 
 NavigationFilters::NavigationFilters(std::string folder) : folder_(std::move(folder)) {}
 
@@ -43,13 +44,29 @@ void NavigationFilters::request(const std::optional<std::string>& web_host, Read
     return;
   }
   if (!store_) store_ = adopt(webkit_user_content_filter_store_new(folder_.c_str()));
-  GBytesPtr source = GBytesPtr::adopt(g_bytes_new(rule_list->data(), rule_list->size()));
-  webkit_user_content_filter_store_save(store_.get(), identifier_of(*rule_list).c_str(), source.get(), nullptr,
-                                        on_compiled, new PendingCompile{this, web_host});
+  // A list compiled by an earlier run is taken as it is; only a missing or unreadable
+  // one is compiled again.
+  const auto identifier = identifier_of(*rule_list);
+  webkit_user_content_filter_store_load(store_.get(), identifier.c_str(), nullptr, on_loaded,
+                                        new PendingFilter{this, web_host, *rule_list});
 }
 
-void NavigationFilters::compiled(const std::optional<std::string>& web_host, GAsyncResult* result) {
-  auto& entry = entries_[web_host];
+void NavigationFilters::loaded(std::unique_ptr<PendingFilter> pending, GAsyncResult* result) {
+  auto filter = ContentFilterPtr::adopt(webkit_user_content_filter_store_load_finish(store_.get(), result, nullptr));
+  if (filter) {
+    auto& entry = entries_[pending->web_host];
+    entry.filter = std::move(filter);
+    settle(entry, {});
+    return;
+  }
+  GBytesPtr source = GBytesPtr::adopt(g_bytes_new(pending->rule_list.data(), pending->rule_list.size()));
+  const auto identifier = identifier_of(pending->rule_list);
+  webkit_user_content_filter_store_save(store_.get(), identifier.c_str(), source.get(), nullptr, on_compiled,
+                                        pending.release());
+}
+
+void NavigationFilters::compiled(std::unique_ptr<PendingFilter> pending, GAsyncResult* result) {
+  auto& entry = entries_[pending->web_host];
   GError* raw_error = nullptr;
   entry.filter = ContentFilterPtr::adopt(webkit_user_content_filter_store_save_finish(store_.get(), result, &raw_error));
   GErrorPtr error = GErrorPtr::adopt(raw_error);
@@ -67,9 +84,16 @@ void NavigationFilters::settle(Entry& entry, const std::string& failure) {
   for (auto& ready : std::exchange(entry.waiting, {})) ready(entry.filter.get());
 }
 
-void NavigationFilters::on_compiled(GObject*, GAsyncResult* result, gpointer pending) {
-  std::unique_ptr<PendingCompile> compile(static_cast<PendingCompile*>(pending));
-  compile->filters->compiled(compile->web_host, result);
+void NavigationFilters::on_loaded(GObject*, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<PendingFilter> pending(static_cast<PendingFilter*>(data));
+  auto* filters = pending->filters;
+  filters->loaded(std::move(pending), result);
+}
+
+void NavigationFilters::on_compiled(GObject*, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<PendingFilter> pending(static_cast<PendingFilter*>(data));
+  auto* filters = pending->filters;
+  filters->compiled(std::move(pending), result);
 }
 
 }  // namespace tessvane::framework::gtk

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,8 +13,9 @@
 namespace tessvane::framework::gtk {
 
 // The compiled content rule lists that refuse a window's top-frame web documents of
-// other hosts than its web host: each distinct list is compiled once per run,
-// asynchronously, into a store in `folder`. On the main thread.
+// other hosts than its web host: each distinct list is taken from a store in
+// `folder`, or compiled into it when missing there, once per run and asynchronously.
+// On the main thread.
 class NavigationFilters {
  public:
   explicit NavigationFilters(std::string folder);
@@ -29,8 +31,11 @@ class NavigationFilters {
     bool failed = false;
     std::vector<Ready> waiting;
   };
-  void compiled(const std::optional<std::string>& web_host, GAsyncResult* result);
+  struct PendingFilter;
+  void loaded(std::unique_ptr<PendingFilter> pending, GAsyncResult* result);
+  void compiled(std::unique_ptr<PendingFilter> pending, GAsyncResult* result);
   void settle(Entry& entry, const std::string& failure);
+  static void on_loaded(GObject* store, GAsyncResult* result, gpointer pending);
   static void on_compiled(GObject* store, GAsyncResult* result, gpointer pending);
 
   std::string folder_;
