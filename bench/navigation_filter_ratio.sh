@@ -33,7 +33,7 @@ measure_variant() {
   # between a user's runs.
   if [ "$variant" = without ] && [ -d "$filter_store" ]; then mv "$filter_store" "$work/kept-filters"; fi
   if [ "$variant" = without ]; then mkdir -p "$(dirname "$filter_store")" && : >"$filter_store"; fi
-  if [ "$variant" = with ]; then rm -f "$filter_store"; fi
+  if [ "$variant" = with ] && [ -f "$filter_store" ]; then rm "$filter_store"; fi
   if [ "$variant" = with ] && [ -d "$work/kept-filters" ]; then mv "$work/kept-filters" "$filter_store"; fi
   TESSVANE_TRACE_LOADS=1 TESSVANE_URL=http://127.0.0.1:1 run_until_loaded "$splash" "$app"
   loaded_after "$splash" >>"$work/$variant-splash"

@@ -67,6 +67,21 @@ function observe(app) {
   };
 }
 
+// A window asks for its filter once its own page has loaded, and decides at the answer
+// until it is in place: a probe of a script's location change is repeated until the
+// other host no longer hears it.
+async function untilFilterInPlace(app, driver) {
+  const seen = observe(app);
+  let probes = 0;
+  await waitFor(async () => {
+    const mark = seen.mark();
+    const to = `${other.url}/probe-${++probes}`;
+    await driver.executeScript("location.href = arguments[0];", to);
+    await waitFor(() => seen.opened(mark).includes(to) || null, { what: "the probe at the opener" });
+    return seen.heard(mark).length === 0;
+  }, { what: "the navigation filter to be in place" });
+}
+
 async function clickGo(driver, kind) {
   if (!kind.frame) return click(driver, "go");
   await driver.switchTo().frame(driver.findElement(By.id("case-frame")));
@@ -100,6 +115,7 @@ describe("a main window and the editor window", { timeout: 240_000 }, () => {
     board = app.baseUrl;
     await waitForUrl(driver, `${board}/`);
     main = await driver.getWindowHandle();
+    await untilFilterInPlace(app, driver);
   });
   after(() => app?.stop());
 
@@ -179,6 +195,15 @@ describe("a main window and the editor window", { timeout: 240_000 }, () => {
         assert.deepEqual(seen.heard(mark), []);
       });
     }
+
+    test("a mail link a script clicks outside a user's gesture launches nothing", async () => {
+      const seen = observe(app);
+      const mark = seen.mark();
+      const page = await openKind({ slug: "gestureless-mail", html: () => `<a id="mail" href="mailto:unasked@example.com">mail</a>`,
+        script: () => `document.getElementById("mail").click();` }, "");
+      assert.deepEqual(await seen.openedUpToSentinel(driver, mark), []);
+      await keptPage(page)(driver);
+    });
 
     test("a mail link inside a frame launches nothing", async () => {
       const seen = observe(app);
@@ -263,6 +288,7 @@ describe("a main window and the editor window", { timeout: 240_000 }, () => {
       fs.writeFileSync(file, "notes\n");
       await openEditorWindow(env, app, file);
       await waitFor(async () => (await editorState(driver)).text === "notes\n", { what: "notes.txt in the editor" });
+      await untilFilterInPlace(app, driver);
       await makeUnsavedEdit(driver, file, UNSAVED);
     });
     after(() => driver.switchTo().window(main));

@@ -78,7 +78,6 @@ Result<std::shared_ptr<WebviewWindow>> WebviewWindow::create(GtkApp& app, Window
   gtk_box_pack_end(GTK_BOX(layout), GTK_WIDGET(w.view_.get()), TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(native), layout);
   w.connect_signals();
-  w.install_navigation_filter();
   install_file_drop(window);
 
   app.window_states().attach(native, w.options_.label);
@@ -106,7 +105,8 @@ void WebviewWindow::connect_signals() {
 
 void WebviewWindow::install_navigation_filter() {
   // A window without a navigation rule keeps every navigation.
-  if (!options_.on_navigation) return;
+  if (filter_requested_ || !options_.on_navigation) return;
+  filter_requested_ = true;
   app_.navigation_filters().request(options_.web_host, [weak = weak_from_this()](WebKitUserContentFilter* filter) {
     const auto window = weak.lock();
     if (!window || window->destroyed_ || !filter) return;
@@ -361,6 +361,9 @@ void WebviewWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, 
   if (event == WEBKIT_LOAD_FINISHED) {
     const char* uri = webkit_web_view_get_uri(view);
     trace_load_finished(uri ? uri : "");
+    // Asked for once the window's own embedded page is on screen, so that its start
+    // does not wait on it; until the filter is in place, answers are decided instead.
+    static_cast<WebviewWindow*>(self)->install_navigation_filter();
   }
 }
 gboolean WebviewWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,

@@ -99,6 +99,7 @@ class WebviewWindow : public Window, public std::enable_shared_from_this<Webview
   // The content filter that blocks the top frame's web documents of other hosts is
   // in the view's content manager; until then (or when it could not be compiled)
   // those are refused at their answer instead.
+  bool filter_requested_ = false;
   bool filter_in_place_ = false;
   // The address the top frame's current load was last redirected to: a blocked
   // redirect is reported under the address it left.
