@@ -7,12 +7,13 @@
 #   figure 1: process start to the embedded splash page loaded (the board address
 #             points at a closed port, so the splash page stays).
 #   figure 2: process start to the board page loaded, through the splash page.
-#   figure 3: twenty board page loads in a row (each page replaces itself by the next
+#   figure 3: fifty board page loads in a row (each page replaces itself by the next
 #             once loaded): from the first one loaded to the last.
-# Usage: bench/navigation_filter_ratio.sh [RUNS] (default 7).
+# Usage: bench/navigation_filter_ratio.sh [RUNS] (default 21: the figures vary by a
+# tenth from run to run on a busy machine).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-runs=${1:-7}
+runs=${1:-21}
 case $runs in '' | *[!0-9]* | 0) echo "usage: $0 [RUNS]" >&2; exit 2 ;; esac
 
 load_limit_s=30
