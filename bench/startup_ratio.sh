@@ -19,31 +19,8 @@ load_limit_s=30
 enter_desktop_session $((runs * 4 * (load_limit_s + 5) + 120)) "$0" "$@"
 start_board_service
 
-# Runs one program until it writes the load-finished line of an address beginning with
-# the given prefix, stops it, and prints the milliseconds from just before its exec.
 measure() {
-  prefix=$1
-  shift
-  log=$work/run.log
-  : >"$log"
-  rm -f "$work/start"
-  sh -c 'date +%s%3N >"$0"; exec "$@"' "$work/start" "$@" >/dev/null 2>"$log" &
-  run_pid=$!
-  tries=$((load_limit_s * 50))
-  finished=
-  while [ "$tries" -gt 0 ]; do
-    finished=$(grep -m1 "^load-finished [0-9]* $prefix" "$log" | cut -d' ' -f2 || true)
-    if [ -n "$finished" ]; then break; fi
-    sleep 0.02
-    tries=$((tries - 1))
-  done
-  stop_run
-  if [ -z "$finished" ]; then
-    echo "no load of $prefix within ${load_limit_s}s: $*" >&2
-    sed 's/^/  | /' "$log" >&2
-    return 1
-  fi
-  echo $((finished - $(cat "$work/start")))
+  run_until_loaded "$@" && loaded_after "$1"
 }
 
 splash=tessvane-app://localhost/index.html
@@ -57,12 +34,7 @@ while [ "$i" -le "$runs" ]; do
 done
 
 report() {
-  app_median=$(median "$work/app-$2")
-  bare_median=$(median "$work/bare-$2")
-  echo "$1"
-  echo "  application ms: $(tr '\n' ' ' <"$work/app-$2")(median $app_median)"
-  echo "  bare view ms:   $(tr '\n' ' ' <"$work/bare-$2")(median $bare_median)"
-  awk -v a="$app_median" -v b="$bare_median" 'BEGIN { printf "  ratio: %.2f\n", a / b }'
+  compare "$1" application "$work/app-$2" "bare view" "$work/bare-$2"
 }
 
 echo "runs: $runs; board: the development board service at $board"

@@ -10,6 +10,14 @@
 # summary LABEL FILE UNIT: prints the figures of FILE (one per line), their median and
 #   min-max.
 # median FILE: the median of the figures in FILE.
+# compare TITLE NAME_A FILE_A NAME_B FILE_B: prints the figures of both files, their
+#   medians and the ratio of A's median over B's.
+# run_until_loaded PREFIX PROGRAM ARGS...: runs the program (its standard error in
+#   $work/run.log) until it writes "load-finished <unix epoch ms> <uri>" for an address
+#   beginning with PREFIX, within load_limit_s seconds, then stops it; `started` holds
+#   the clock just before its exec.
+# loaded_after PREFIX: the milliseconds from `started` to the first such line of the
+#   last run for PREFIX.
 
 # BENCH_APP names another build of the application (its helper beside it), e.g. one
 # of an earlier commit for a before-and-after figure.
@@ -94,4 +102,39 @@ summary() {
       m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
       printf "  %-28s median %.1f %s (min-max %.1f-%.1f; runs: %s)\n", label, m, unit, v[1], v[NR], all
     }'
+}
+
+run_until_loaded() {
+  prefix=$1
+  shift
+  log=$work/run.log
+  : >"$log"
+  rm -f "$work/start"
+  sh -c 'date +%s%3N >"$0"; exec "$@"' "$work/start" "$@" >/dev/null 2>"$log" &
+  run_pid=$!
+  tries=$((load_limit_s * 50))
+  while [ "$tries" -gt 0 ] && ! grep -q "^load-finished [0-9]* $prefix" "$log"; do
+    sleep 0.02
+    tries=$((tries - 1))
+  done
+  stop_run
+  started=$(cat "$work/start")
+  if [ "$tries" -eq 0 ]; then
+    echo "no load of $prefix within ${load_limit_s}s: $*" >&2
+    sed 's/^/  | /' "$log" >&2
+    return 1
+  fi
+}
+
+loaded_after() {
+  echo $(($(grep -m1 "^load-finished [0-9]* $1" "$work/run.log" | cut -d' ' -f2) - started))
+}
+
+compare() {
+  a_median=$(median "$3")
+  b_median=$(median "$5")
+  echo "$1"
+  printf '  %-22s %s(median %s)\n' "$2 ms:" "$(tr '\n' ' ' <"$3")" "$a_median"
+  printf '  %-22s %s(median %s)\n' "$4 ms:" "$(tr '\n' ' ' <"$5")" "$b_median"
+  awk -v a="$a_median" -v b="$b_median" 'BEGIN { printf "  ratio: %.3f\n", a / b }'
 }

@@ -35,6 +35,7 @@ void open_editor(framework::App& app, EditorRequest request) {
   options.title = "Tessvane — Editor";
   options.inner_width = 1280;
   options.inner_height = 860;
+  // No web host: every web address of the editor's top frame is refused.
   options.on_navigation = [&app](const platform::url::Url& url) { return editor_navigation_allowed(app, url); };
   if (auto built = app.build_window(std::move(options)); !built)
     std::fprintf(stderr, "editor window: %s\n", built.error().c_str());

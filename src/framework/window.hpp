@@ -55,6 +55,11 @@ struct WindowOptions {
   double inner_width = 800;
   double inner_height = 600;
   NavigationHandler on_navigation;  // empty: every navigation is allowed
+  // With a navigation handler: the one host whose web addresses the handler keeps in
+  // the window, taken from the same input as the handler. The top frame's web
+  // addresses of every other host are refused before their request leaves and go to
+  // the handler; sign-in requests of other hosts are cancelled.
+  std::optional<std::string> web_host;
   std::optional<DownloadHandlers> on_download;
 };
 

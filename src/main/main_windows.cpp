@@ -78,9 +78,9 @@ framework::Status create_main_window(framework::App& app, const std::string& lab
   options.title = "Tessvane";
   options.inner_width = 1440;
   options.inner_height = 900;
-  options.on_navigation = [&app, host = base_host()](const platform::url::Url& url) {
-    return navigation_allowed(app, host, url);
-  };
+  const auto host = base_host();
+  options.web_host = host;
+  options.on_navigation = [&app, host](const platform::url::Url& url) { return navigation_allowed(app, host, url); };
   options.on_download = framework::DownloadHandlers{
       [&app](framework::Window&, framework::DownloadRequested& d) { return handle_download_requested(app, d); },
       [&app](framework::Window&, const framework::DownloadFinished& d) { return handle_download_finished(app, d); }};

@@ -5,6 +5,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
+import { makeUnsavedEdit } from "./lib/editor-window.mjs";
 import { startEnvironment } from "./lib/harness.mjs";
 import { startOtherHost } from "./lib/other-host.mjs";
 import { click, currentUrl, waitForUrl } from "./lib/page.mjs";
@@ -73,11 +74,7 @@ describe("the editor window", { timeout: 180_000 }, () => {
     await inEditor(async (driver) => {
       await waitForUrl(driver, EDITOR_PAGE);
       await waitFor(async () => (await editorState(driver)).text === "notes\n", { what: "notes.txt in the editor" });
-      await driver.executeScript(`
-        window.keptDocument = true;
-        return import("/codeedit-2.mjs").then(({ monaco }) => {
-          monaco.editor.getModel(monaco.Uri.file(arguments[0])).setValue(arguments[1]);
-        });`, file, UNSAVED);
+      await makeUnsavedEdit(driver, file, UNSAVED);
       await waitFor(async () => (await editorState(driver)).tabs[0]?.cls === "tab on dirty", { what: "the dirty mark" });
     });
   });

@@ -19,6 +19,7 @@
 #include "framework/gtk/global_shortcut.hpp"
 #include "framework/gtk/gobject_ptr.hpp"
 #include "framework/gtk/menu.hpp"
+#include "framework/gtk/navigation_filters.hpp"
 #include "framework/gtk/notification.hpp"
 #include "framework/gtk/opener.hpp"
 #include "framework/gtk/window_state.hpp"
@@ -63,6 +64,7 @@ class GtkApp : public App, public RunnableApp {
   GtkApplication* application() const { return application_.get(); }
   bool automation() const { return automation_; }
   WindowStates& window_states() { return window_states_; }
+  NavigationFilters& navigation_filters() { return *navigation_filters_; }
   Result<std::shared_ptr<WebviewWindow>> build_webview_window(WindowOptions options);
   std::shared_ptr<WebviewWindow> window_of_view(WebKitWebView* view);
   void window_destroyed(const std::string& label);
@@ -97,6 +99,7 @@ class GtkApp : public App, public RunnableApp {
   GObjectPtr<GtkApplication> application_;
   GObjectPtr<WebKitWebContext> web_context_;
   std::unique_ptr<Downloads> downloads_;
+  std::unique_ptr<NavigationFilters> navigation_filters_;
   RunEventHandler handler_;
   bool automation_ = false;
   bool ready_ = false;

@@ -6,6 +6,7 @@
 
 #include "framework/drop_paths.hpp"
 #include "framework/gtk/events.hpp"
+#include "framework/gtk/invoke_channel.hpp"
 #include "framework/gtk/webview_window.hpp"
 
 namespace tessvane::framework::gtk {
@@ -26,6 +27,23 @@ bool offers_uri_list(GdkDragContext* context) {
   for (GList* item = gdk_drag_context_list_targets(context); item; item = item->next)
     if (GDK_POINTER_TO_ATOM(item->data) == uri_list_target()) return true;
   return false;
+}
+
+// The targets from which the view takes an address to load.
+bool offers_link(GdkDragContext* context) {
+  static const GdkAtom link_targets[] = {uri_list_target(), gdk_atom_intern_static_string("_NETSCAPE_URL"),
+                                         gdk_atom_intern_static_string("text/x-moz-url")};
+  for (GList* item = gdk_drag_context_list_targets(context); item; item = item->next)
+    for (const GdkAtom target : link_targets)
+      if (GDK_POINTER_TO_ATOM(item->data) == target) return true;
+  return false;
+}
+
+// An embedded page (the splash page, the editor with its unsaved work) is never
+// replaced by a dropped address; a web page's window decides it like any navigation.
+bool keeps_its_page(const FileDrop& drop) {
+  const auto window = drop.window.lock();
+  return window && is_local_page(window->committed_uri());
 }
 
 bool has_files(const FileDrop& drop, GdkDragContext* context) {
@@ -49,11 +67,16 @@ gboolean on_drag_motion(GtkWidget*, GdkDragContext* context, gint, gint, guint t
 
 gboolean on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint, gint, guint time, gpointer data) {
   auto& drop = *static_cast<FileDrop*>(data);
-  if (!offers_uri_list(context)) return FALSE;
+  if (!offers_uri_list(context)) {
+    if (!offers_link(context) || !keeps_its_page(drop)) return FALSE;
+    gtk_drag_finish(context, FALSE, FALSE, time);
+    return TRUE;
+  }
   if (drop.context.get() == context) {
-    if (!has_files(drop, context)) return FALSE;
-    deliver(drop);
-    gtk_drag_finish(context, TRUE, FALSE, time);
+    const bool files = has_files(drop, context);
+    if (!files && !keeps_its_page(drop)) return FALSE;
+    if (files) deliver(drop);
+    gtk_drag_finish(context, files, FALSE, time);
     return TRUE;
   }
   // The view has not fetched the list yet: it is fetched here, and the drop decided

@@ -47,6 +47,7 @@ inline void unref_reply(WebKitScriptMessageReply* reply) { webkit_script_message
 inline void unref_variant(GVariant* variant) { g_variant_unref(variant); }
 inline void unref_bytes(GBytes* bytes) { g_bytes_unref(bytes); }
 inline void unref_application_info(WebKitApplicationInfo* info) { webkit_application_info_unref(info); }
+inline void unref_content_filter(WebKitUserContentFilter* filter) { webkit_user_content_filter_unref(filter); }
 
 template <class T>
 using GObjectPtr = Owned<T, unref_object<T>>;
@@ -56,6 +57,7 @@ using ReplyPtr = Owned<WebKitScriptMessageReply, unref_reply>;
 using GVariantPtr = Owned<GVariant, unref_variant>;
 using GBytesPtr = Owned<GBytes, unref_bytes>;
 using ApplicationInfoPtr = Owned<WebKitApplicationInfo, unref_application_info>;
+using ContentFilterPtr = Owned<WebKitUserContentFilter, unref_content_filter>;
 
 template <class T>
 GObjectPtr<T> adopt(T* object) {

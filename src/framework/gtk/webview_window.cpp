@@ -7,7 +7,8 @@
 #include "framework/gtk/load_trace.hpp"
 #include "framework/gtk/main_thread.hpp"
 #include "framework/gtk/navigation.hpp"
-#include "framework/gtk/navigation_watch.hpp"
+#include "framework/gtk/navigation_filters.hpp"
+#include "framework/gtk/unload_watch.hpp"
 
 namespace tessvane::framework::gtk {
 namespace {
@@ -24,11 +25,29 @@ bool is_download(WebKitResponsePolicyDecision* decision) {
   return disposition && g_ascii_strncasecmp(disposition, "attachment", 10) == 0;
 }
 
+// WebKit's code for a load that a content filter blocked; its error enumeration
+// does not name it.
+constexpr int content_blocked_code = 104;
+
+bool content_blocked(const GError* error) {
+  return error->domain == WEBKIT_POLICY_ERROR && error->code == content_blocked_code;
+}
+
 // Failures that follow a decision already taken: a navigation refused at its answer,
-// turned into a download, or given up for another one.
+// turned into a download, or given up for another one. An address the view cannot
+// show (another scheme's link) is none of them: it still goes to the handler.
 bool decided_failure(const GError* error) {
-  return error->domain == WEBKIT_POLICY_ERROR || error->domain == WEBKIT_DOWNLOAD_ERROR ||
-         g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
+  return g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
+         error->domain == WEBKIT_DOWNLOAD_ERROR || g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
+}
+
+// A host as the URL parser gives it (an IPv6 address in brackets) and as a security
+// origin gives it (without them) name the same host.
+bool same_host(std::string_view parsed, std::string_view origin_host) {
+  if (parsed.size() > 2 && parsed.front() == '[' && parsed.back() == ']') parsed = parsed.substr(1, parsed.size() - 2);
+  if (origin_host.size() > 2 && origin_host.front() == '[' && origin_host.back() == ']')
+    origin_host = origin_host.substr(1, origin_host.size() - 2);
+  return parsed == origin_host;
 }
 
 }  // namespace
@@ -45,7 +64,7 @@ Result<std::shared_ptr<WebviewWindow>> WebviewWindow::create(GtkApp& app, Window
   auto& w = *window;
   w.content_manager_ = adopt(webkit_user_content_manager_new());
   install_invoke_channel(w.content_manager_.get(), app.context().page_scripts);
-  install_navigation_watch(w.content_manager_.get());
+  install_unload_watch(w.content_manager_.get());
   w.view_ = sink<WebKitWebView>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context(),
                                              "user-content-manager", w.content_manager_.get(),
                                              "is-controlled-by-automation", app.automation() ? TRUE : FALSE,
@@ -76,11 +95,24 @@ void WebviewWindow::connect_signals() {
   g_signal_connect(view_.get(), "load-failed", G_CALLBACK(on_load_failed), this);
   g_signal_connect(view_.get(), "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_.get(), "create", G_CALLBACK(on_create), this);
+  g_signal_connect(view_.get(), "authenticate", G_CALLBACK(on_authenticate), this);
   g_signal_connect(view_.get(), "close", G_CALLBACK(on_view_close), this);
   const std::string detailed = std::string("script-message-with-reply-received::") + channel_handler;
   g_signal_connect(content_manager_.get(), detailed.c_str(), G_CALLBACK(on_script_message), this);
-  const std::string watch = std::string("script-message-received::") + navigation_watch_handler;
-  g_signal_connect(content_manager_.get(), watch.c_str(), G_CALLBACK(on_page_notice), this);
+  const std::string watch = std::string("script-message-received::") + unload_watch_handler;
+  g_signal_connect(content_manager_.get(), watch.c_str(), G_CALLBACK(on_unload_notice), this);
+}
+
+void WebviewWindow::install_navigation_filter() {
+  // A window without a navigation rule keeps every navigation.
+  if (filter_requested_ || !options_.on_navigation) return;
+  filter_requested_ = true;
+  app_.navigation_filters().request(options_.web_host, [weak = weak_from_this()](WebKitUserContentFilter* filter) {
+    const auto window = weak.lock();
+    if (!window || window->destroyed_ || !filter) return;
+    webkit_user_content_manager_add_filter(window->content_manager_.get(), filter);
+    window->filter_in_place_ = true;
+  });
 }
 
 void WebviewWindow::destroy() {
@@ -181,51 +213,35 @@ void WebviewWindow::load_committed() {
   // A new document has none of the old one's listeners, links, forms or transfers.
   transfers_->begin_document(committed_uri_);
   listeners_.clear();
-  top_marks_.clear();
   page_closing_ = false;
+  top_redirect_.reset();
 }
 
 void WebviewWindow::load_failed(WebKitLoadEvent event, const std::string& uri, const GError* error) {
   const bool native_load = allowed_load_ == uri;
   if (event == WEBKIT_LOAD_STARTED) allowed_load_.reset();
+  if (content_blocked(error)) {
+    top_frame_blocked(uri);
+    return;
+  }
   // A navigation that never got an answer has not been put to the handler yet: a
   // refused address still goes where the handler sends it.
   if (event == WEBKIT_LOAD_STARTED && !native_load && !decided_failure(error)) (void)navigation_allowed(uri);
 }
 
-void WebviewWindow::page_noticed(const PageNotice& notice) {
-  switch (notice.kind) {
-    case PageNotice::Kind::Unload:
-      page_closing_ = true;
-      return;
-    case PageNotice::Kind::Link:
-    case PageNotice::Kind::Form: {
-      const auto kind = notice.kind == PageNotice::Kind::Link ? TopNavigationMarks::Kind::Link
-                                                              : TopNavigationMarks::Kind::Form;
-      if (notice.retract)
-        top_marks_.retract(kind, notice.url);
-      else
-        top_marks_.add(kind, notice.url);
-      return;
-    }
-  }
+void WebviewWindow::top_frame_blocked(const std::string& uri) {
+  const auto redirect = std::exchange(top_redirect_, std::nullopt);
+  // A blocked address the handler keeps in the window is one that was redirected:
+  // the page asked for the redirect's target.
+  if (navigation_allowed(uri) && redirect) (void)navigation_allowed(*redirect);
 }
 
-NavigationFrame WebviewWindow::frame_of(WebKitNavigationAction* action, const std::string& uri) {
-  if (webkit_navigation_action_is_redirect(action)) {
-    auto* headers = webkit_uri_request_get_http_headers(webkit_navigation_action_get_request(action));
-    const char* dest = headers ? soup_message_headers_get_one(headers, "Sec-Fetch-Dest") : nullptr;
-    const char* shown = webkit_web_view_get_uri(view_.get());
-    return redirect_frame(dest ? std::optional<std::string_view>(dest) : std::nullopt, shown && uri == shown);
-  }
-  switch (webkit_navigation_action_get_navigation_type(action)) {
-    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
-      return top_marks_.take(TopNavigationMarks::Kind::Link, uri) ? NavigationFrame::Main : NavigationFrame::Unknown;
-    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
-      return top_marks_.take(TopNavigationMarks::Kind::Form, uri) ? NavigationFrame::Main : NavigationFrame::Unknown;
-    default:
-      return NavigationFrame::Unknown;
-  }
+void WebviewWindow::note_redirect(WebKitNavigationAction* action, const std::string& uri) {
+  auto* headers = webkit_uri_request_get_http_headers(webkit_navigation_action_get_request(action));
+  const char* dest = headers ? soup_message_headers_get_one(headers, "Sec-Fetch-Dest") : nullptr;
+  const char* shown = webkit_web_view_get_uri(view_.get());
+  if (top_frame_redirect(dest ? std::optional<std::string_view>(dest) : std::nullopt, shown && uri == shown))
+    top_redirect_ = uri;
 }
 
 bool WebviewWindow::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
@@ -234,12 +250,12 @@ bool WebviewWindow::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDe
       auto* action = webkit_navigation_policy_decision_get_navigation_action(
           WEBKIT_NAVIGATION_POLICY_DECISION(decision));
       const std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+      if (webkit_navigation_action_is_redirect(action)) note_redirect(action, uri);
       const auto type = webkit_navigation_action_get_navigation_type(action);
       const bool link_or_form =
           type == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED || type == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED;
-      switch (navigation_stage(uri, frame_of(action, uri), link_or_form,
-                               webkit_navigation_action_is_user_gesture(action))) {
-        case NavigationStage::AtResponse:
+      switch (navigation_stage(uri, link_or_form, webkit_navigation_action_is_user_gesture(action))) {
+        case NavigationStage::Load:
           return false;
         case NavigationStage::AskNow:
           if (navigation_allowed(uri)) return false;
@@ -256,7 +272,10 @@ bool WebviewWindow::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDe
       const std::string uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
       const bool native_load = allowed_load_ == uri;
       allowed_load_.reset();
-      if (!native_load && !navigation_allowed(uri)) {
+      // With the filter in place, a web address the handler refuses never gets an
+      // answer; without it, it is refused here, before it is shown.
+      const bool decided_before = filter_in_place_ && is_web_address(uri);
+      if (!native_load && !decided_before && !navigation_allowed(uri)) {
         webkit_policy_decision_ignore(decision);
         return true;
       }
@@ -273,6 +292,17 @@ bool WebviewWindow::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDe
       return false;
   }
   return false;
+}
+
+bool WebviewWindow::authentication_allowed(WebKitAuthenticationRequest* request) const {
+  // The user's own proxy, and a window without a navigation rule, keep WebKit's way.
+  if (webkit_authentication_request_is_for_proxy(request) || !options_.on_navigation) return true;
+  if (!options_.web_host) return false;
+  auto* origin = webkit_authentication_request_get_security_origin(request);
+  const char* host = origin ? webkit_security_origin_get_host(origin) : nullptr;
+  const bool allowed = host && same_host(*options_.web_host, host);
+  if (origin) webkit_security_origin_unref(origin);
+  return allowed;
 }
 
 void WebviewWindow::refuse_new_view(WebKitNavigationAction* action) {
@@ -324,11 +354,17 @@ gboolean WebviewWindow::on_configure(GtkWidget*, GdkEventConfigure* event, gpoin
 }
 void WebviewWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
   // The document is being left, not closed.
-  if (event == WEBKIT_LOAD_STARTED) static_cast<WebviewWindow*>(self)->page_closing_ = false;
+  if (event == WEBKIT_LOAD_STARTED) {
+    static_cast<WebviewWindow*>(self)->page_closing_ = false;
+    static_cast<WebviewWindow*>(self)->top_redirect_.reset();
+  }
   if (event == WEBKIT_LOAD_COMMITTED) static_cast<WebviewWindow*>(self)->load_committed();
   if (event == WEBKIT_LOAD_FINISHED) {
     const char* uri = webkit_web_view_get_uri(view);
     trace_load_finished(uri ? uri : "");
+    // Asked for once the window's own embedded page is on screen, so that its start
+    // does not wait on it; until the filter is in place, answers are decided instead.
+    static_cast<WebviewWindow*>(self)->install_navigation_filter();
   }
 }
 gboolean WebviewWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -357,8 +393,15 @@ void WebviewWindow::on_view_close(WebKitWebView*, gpointer self) {
   else
     window->app_.window_destroyed(window->options_.label);
 }
-void WebviewWindow::on_page_notice(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer self) {
-  if (const auto notice = page_notice(message)) static_cast<WebviewWindow*>(self)->page_noticed(*notice);
+void WebviewWindow::on_unload_notice(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self) {
+  static_cast<WebviewWindow*>(self)->page_closing_ = true;
+}
+gboolean WebviewWindow::on_authenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer self) {
+  if (static_cast<WebviewWindow*>(self)->authentication_allowed(request)) return FALSE;
+  // Another host's sign-in is never shown: what the user typed would go to it. The
+  // load goes on without credentials, so its answer is decided like any other.
+  webkit_authentication_request_authenticate(request, nullptr);
+  return TRUE;
 }
 gboolean WebviewWindow::on_script_message(WebKitUserContentManager*, JSCValue* message,
                                           WebKitScriptMessageReply* reply, gpointer self) {

@@ -18,7 +18,6 @@
 namespace tessvane::framework::gtk {
 
 class GtkApp;
-struct PageNotice;
 
 // One GtkWindow holding one WebKitWebView under the window's label. The Window
 // operations may be called from any thread; the rest runs on the main thread.
@@ -64,10 +63,12 @@ class WebviewWindow : public Window, public std::enable_shared_from_this<Webview
   // the window kept alive until it has run; only the main thread sees its outcome.
   Status act(std::function<Status(WebviewWindow&)> operation);
   void load_committed();
+  void install_navigation_filter();
   void load_failed(WebKitLoadEvent event, const std::string& uri, const GError* error);
-  void page_noticed(const PageNotice& notice);
-  NavigationFrame frame_of(WebKitNavigationAction* action, const std::string& uri);
+  void top_frame_blocked(const std::string& uri);
+  void note_redirect(WebKitNavigationAction* action, const std::string& uri);
   bool decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
+  bool authentication_allowed(WebKitAuthenticationRequest* request) const;
   void refuse_new_view(WebKitNavigationAction* action);
   void close_requested();
   void focus_changed();
@@ -81,10 +82,11 @@ class WebviewWindow : public Window, public std::enable_shared_from_this<Webview
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer self);
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
+  static gboolean on_authenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer self);
   static void on_view_close(WebKitWebView*, gpointer self);
   static gboolean on_script_message(WebKitUserContentManager*, JSCValue* message,
                                     WebKitScriptMessageReply* reply, gpointer self);
-  static void on_page_notice(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer self);
+  static void on_unload_notice(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
 
   GtkApp& app_;
   WindowOptions options_;
@@ -94,7 +96,14 @@ class WebviewWindow : public Window, public std::enable_shared_from_this<Webview
   std::string committed_uri_;
   std::shared_ptr<Transfers> transfers_ = std::make_shared<Transfers>();
   std::optional<std::string> allowed_load_;
-  TopNavigationMarks top_marks_;
+  // The content filter that blocks the top frame's web documents of other hosts is
+  // in the view's content manager; until then (or when it could not be compiled)
+  // those are refused at their answer instead.
+  bool filter_requested_ = false;
+  bool filter_in_place_ = false;
+  // The address the top frame's current load was last redirected to: a blocked
+  // redirect is reported under the address it left.
+  std::optional<std::string> top_redirect_;
   // The page announced that its document is about to go: a close that follows is
   // the page's own window.close().
   bool page_closing_ = false;

@@ -52,3 +52,15 @@ export async function settlePage(driver) {
       .then(() => window.__TESSVANE__.core.invoke("is_dir", { path: "/" }))
       .then(() => true);`);
 }
+
+/**
+ * Gives the buffer of the open file `file` the text `text` without saving it, and marks
+ * the editor page's document so that a reload of it shows.
+ */
+export function makeUnsavedEdit(driver, file, text) {
+  return driver.executeScript(`
+    window.keptDocument = true;
+    return import("/codeedit-2.mjs").then(({ monaco }) => {
+      monaco.editor.getModel(monaco.Uri.file(arguments[0])).setValue(arguments[1]);
+    });`, file, text);
+}

@@ -1,28 +1,54 @@
-// Another web host for a window to be kept away from: an HTTP server on 127.0.0.1,
-// addressed as localhost so that its host differs from the board's, that answers every
-// request with a small page and records it.
+// Another web host for a window to be kept away from: an HTTP server that answers
+// every request and records it. By default it listens on 127.0.0.1 and is addressed
+// as localhost, so that its host differs from the board's; `address` puts it on
+// another loopback address (127.0.0.2), addressed by that address.
+//
+// Paths with a meaning of their own: /sign-in answers 401 with a Basic challenge (and
+// 200 once credentials come); /to?url=U redirects to U; /pixel.png, /script.js and
+// /data answer an image, a script (which sets window.otherScript) and JSON anyone
+// may read. Every other path answers a small page.
 import http from "node:http";
 
-export async function startOtherHost() {
+const PIXEL = Buffer.from(
+  "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==", "base64");
+
+function answer(req, res) {
+  const url = new URL(req.url, "http://other");
+  const send = (status, type, body, headers = {}) => {
+    const payload = Buffer.isBuffer(body) ? body : Buffer.from(body);
+    res.writeHead(status, { "content-type": type, "content-length": payload.length, ...headers });
+    res.end(payload);
+  };
+  if (url.pathname === "/sign-in" && !req.headers.authorization)
+    return send(401, "text/plain", "sign in", { "www-authenticate": 'Basic realm="other host"' });
+  if (url.pathname === "/to" && url.searchParams.get("url"))
+    return send(302, "text/plain", "", { location: url.searchParams.get("url") });
+  if (url.pathname === "/pixel.png") return send(200, "image/png", PIXEL);
+  if (url.pathname === "/script.js") return send(200, "text/javascript", "window.otherScript = true;\n");
+  if (url.pathname === "/data")
+    return send(200, "application/json", '{"other":true}', { "access-control-allow-origin": "*" });
+  return send(200, "text/html; charset=utf-8", "<!doctype html><title>other host</title><p id=\"other\">other host</p>\n");
+}
+
+export async function startOtherHost({ address = null } = {}) {
   const requests = [];
   const server = http.createServer((req, res) => {
     const chunks = [];
     req.on("data", (chunk) => chunks.push(chunk));
     req.on("end", () => {
       requests.push({ method: req.method, path: req.url, host: req.headers.host ?? null,
+        authorization: req.headers.authorization ?? null,
         body: chunks.length ? Buffer.concat(chunks).toString("utf8") : null });
-      const page = "<!doctype html><title>other host</title><p id=\"other\">other host</p>\n";
-      res.writeHead(200, { "content-type": "text/html; charset=utf-8", "content-length": Buffer.byteLength(page) });
-      res.end(page);
+      answer(req, res);
     });
   });
   await new Promise((resolve, reject) => {
     server.once("error", reject);
-    server.listen(0, "127.0.0.1", resolve);
+    server.listen(0, address ?? "127.0.0.1", resolve);
   });
   const { port } = server.address();
   return {
-    url: `http://localhost:${port}`,
+    url: `http://${address ?? "localhost"}:${port}`,
     // Every request the server was sent, in order.
     requests: () => requests.map((entry) => ({ ...entry })),
     stop: () => new Promise((resolve) => {

@@ -34,6 +34,7 @@ TEST_F(EditorWindow, TheFirstRequestBuildsTheWindowAndLeavesTheRequestForItsPage
   EXPECT_EQ(window->options().inner_width, 1280);
   EXPECT_EQ(window->options().inner_height, 860);
   EXPECT_TRUE(window->options().on_navigation);
+  EXPECT_FALSE(window->options().web_host);
   EXPECT_FALSE(window->options().on_download);
   EXPECT_EQ(pending(), (EditorRequest{.path = "/src/a.txt"}));
   EXPECT_TRUE(app.emitted.empty());

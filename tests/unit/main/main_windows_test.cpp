@@ -54,6 +54,7 @@ TEST(CreateMainWindow, TakesTheBaseHostWhenBuilt) {
   ASSERT_TRUE(create_main_window(app, "main-2"));
   env.set("TESSVANE_URL", "https://elsewhere.example");
   const auto& navigate = app.fake_window("main-2")->options().on_navigation;
+  EXPECT_EQ(app.fake_window("main-2")->options().web_host, "board.example");
   EXPECT_TRUE(navigate(*platform::url::parse("http://board.example:9000/")));
   EXPECT_FALSE(navigate(*platform::url::parse("https://elsewhere.example/")));
 }

@@ -1,0 +1,47 @@
+#pragma once
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/gtk/gobject_ptr.hpp"
+
+namespace tessvane::framework::gtk {
+
+// The compiled content rule lists that refuse a window's top-frame web documents of
+// other hosts than its web host: each distinct list is taken from a store in
+// `folder`, or compiled into it when missing there, once per run and asynchronously.
+// On the main thread.
+class NavigationFilters {
+ public:
+  explicit NavigationFilters(std::string folder);
+
+  // Calls `ready` once with the compiled filter for the web host, or with null when
+  // there is none (the first such failure of the run is printed on standard error).
+  using Ready = std::function<void(WebKitUserContentFilter*)>;
+  void request(const std::optional<std::string>& web_host, Ready ready);
+
+ private:
+  struct Entry {
+    ContentFilterPtr filter;
+    bool failed = false;
+    std::vector<Ready> waiting;
+  };
+  struct PendingFilter;
+  void loaded(std::unique_ptr<PendingFilter> pending, GAsyncResult* result);
+  void compiled(std::unique_ptr<PendingFilter> pending, GAsyncResult* result);
+  void settle(Entry& entry, const std::string& failure);
+  static void on_loaded(GObject* store, GAsyncResult* result, gpointer pending);
+  static void on_compiled(GObject* store, GAsyncResult* result, gpointer pending);
+
+  std::string folder_;
+  GObjectPtr<WebKitUserContentFilterStore> store_;
+  std::map<std::optional<std::string>, Entry> entries_;
+  bool failure_reported_ = false;
+};
+
+}  // namespace tessvane::framework::gtk

@@ -1,0 +1,406 @@
+// Every top-frame navigation of a window is decided before a request leaves, however
+// the page started it: an address of another host goes to the system opener, that
+// host hears nothing, and the window keeps its page (the editor window its unsaved
+// edit). Frames and sub-resources of other hosts still load, another host's sign-in
+// is never shown, and a window whose filter is missing still never shows another
+// host.
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
+import { By } from "selenium-webdriver";
+import { startEnvironment } from "./lib/harness.mjs";
+import { dragOnto, windowPoint } from "./lib/drag.mjs";
+import { EDITOR_PAGE, makeUnsavedEdit, openEditorWindow } from "./lib/editor-window.mjs";
+import { leavingKinds, kindPages, PLACE_KIND } from "./lib/navigation-kinds.mjs";
+import { startOtherHost } from "./lib/other-host.mjs";
+import { click, currentUrl, waitForUrl } from "./lib/page.mjs";
+import { waitFor } from "./lib/wait.mjs";
+import { xdotool as runXdotool } from "./lib/xdotool.mjs";
+
+const SENTINEL = "mailto:sentinel@example.com";
+const UNSAVED = "an edit not saved yet\n";
+const FILTER_MISSING = "navigation filter not in place";
+// Where a drop lands: well inside the drop zone at the page's top left corner, below
+// anything the window puts above its page.
+const DROP_ZONE = '<div id="drop-zone" style="width:300px;height:200px;background:#eee">drop here</div>';
+const dropPoint = (title) => windowPoint(env, title, 150, 130);
+
+let env;
+let other;
+before(async () => {
+  env = await startEnvironment({ openbox: true });
+  // Another loopback address: another host to the window, reachable without a name.
+  other = await startOtherHost({ address: "127.0.0.2" });
+});
+after(async () => {
+  await env?.stop();
+  await other?.stop();
+});
+
+// Whatever has the focus in the main window gets a user name and a password, as a
+// user would type them into a sign-in dialog.
+async function typeCredentials() {
+  const [windowId] = (await runXdotool(env, "search", "--onlyvisible", "--name", "^Tessvane$")).split("\n");
+  await runXdotool(env, "windowactivate", "--sync", windowId);
+  await runXdotool(env, "type", "--delay", "20", "someone");
+  await runXdotool(env, "key", "Tab");
+  await runXdotool(env, "type", "--delay", "20", "secret");
+  await runXdotool(env, "key", "Return");
+}
+
+// One application run's view of the opener and of the other host.
+function observe(app) {
+  return {
+    mark: () => ({ opened: app.openedUrls().length, heard: other.requests().length }),
+    opened: (mark) => app.openedUrls().slice(mark.opened).filter((url) => url !== SENTINEL),
+    heard: (mark) => other.requests().slice(mark.heard),
+    // What the opener received since `mark` once the sentinel, clicked last in the top
+    // document, has arrived: anything a navigation would still hand over comes first.
+    async openedUpToSentinel(driver, mark, { id = "sentinel", address = SENTINEL } = {}) {
+      const before = app.openedUrls().length;
+      await click(driver, id);
+      await waitFor(() => app.openedUrls().slice(before).includes(address) || null,
+        { what: "the sentinel at the opener" });
+      return this.opened(mark).filter((url) => url !== address);
+    },
+  };
+}
+
+// A window asks for its filter once its own page has loaded, and decides at the answer
+// until it is in place: a probe of a script's location change is repeated until the
+// other host no longer hears it.
+async function untilFilterInPlace(app, driver) {
+  const seen = observe(app);
+  let probes = 0;
+  await waitFor(async () => {
+    const mark = seen.mark();
+    const to = `${other.url}/probe-${++probes}`;
+    await driver.executeScript("location.href = arguments[0];", to);
+    await waitFor(() => seen.opened(mark).includes(to) || null, { what: "the probe at the opener" });
+    return seen.heard(mark).length === 0;
+  }, { what: "the navigation filter to be in place" });
+}
+
+async function clickGo(driver, kind) {
+  if (!kind.frame) return click(driver, "go");
+  await driver.switchTo().frame(driver.findElement(By.id("case-frame")));
+  try {
+    await click(driver, "go");
+  } finally {
+    await driver.switchTo().defaultContent();
+  }
+}
+
+// Plays a leaving kind (already placed in the page) and checks the refusal.
+async function assertRefused({ app, driver, kind, to, asks = to, assertKept }) {
+  const seen = observe(app);
+  const mark = seen.mark();
+  await clickGo(driver, kind);
+  await waitFor(() => seen.opened(mark).includes(asks) || null, { what: `the opener to receive ${asks}` });
+  assert.deepEqual(await seen.openedUpToSentinel(driver, mark), [asks], "handed over exactly once");
+  assert.deepEqual(seen.heard(mark), [], "the other host heard nothing");
+  await assertKept(driver);
+}
+
+describe("a main window and the editor window", { timeout: 240_000 }, () => {
+  let app;
+  let driver;
+  let board;
+  let main;
+
+  before(async () => {
+    app = await env.launch();
+    ({ driver } = app);
+    board = app.baseUrl;
+    await waitForUrl(driver, `${board}/`);
+    main = await driver.getWindowHandle();
+    await untilFilterInPlace(app, driver);
+  });
+  after(() => app?.stop());
+
+  // Serves a kind's pages on the board and shows its top page in the main window.
+  async function openKind(kind, to) {
+    const top = `/files/kinds/${kind.slug}.html`;
+    const framePath = `/files/kinds/${kind.slug}-frame.html`;
+    const pages = kindPages(kind, to, { framePath, sentinel: SENTINEL });
+    app.service.setFile(top, pages.top);
+    if (pages.frame) app.service.setFile(framePath, pages.frame);
+    await driver.get(`${board}${top}`);
+    await driver.executeScript("window.keptDocument = true;");
+    return `${board}${top}`;
+  }
+  const keptPage = (page) => async (d) => {
+    assert.equal(await currentUrl(d), page);
+    assert.equal(await d.executeScript("return window.keptDocument === true;"), true, "the same document");
+  };
+
+  describe("the main window refuses before any request", () => {
+    for (const kind of leavingKinds) {
+      test(kind.name, async () => {
+        const to = `${other.url}/kind/${kind.slug}`;
+        const page = await openKind(kind, to);
+        await assertRefused({ app, driver, kind, to, assertKept: keptPage(page) });
+      });
+    }
+    for (const way of [
+      { slug: "board-redirect", name: "a redirect of the board to another host", target: "redirected",
+        link: (to) => `${board}/redirect?to=${encodeURIComponent(to)}` },
+      { slug: "sign-in", name: "a link to another host that asks to sign in", target: "sign-in" },
+      { slug: "back-to-board", name: "a link to another host that redirects back to the board",
+        target: () => `to?url=${encodeURIComponent(`${board}/boards/beta`)}` },
+    ]) {
+      test(way.name, async () => {
+        const to = `${other.url}/${typeof way.target === "function" ? way.target() : way.target}`;
+        const kind = { slug: way.slug, html: () => `<a id="go" href="${(way.link ?? ((t) => t))(to)}">go</a>` };
+        const page = await openKind(kind, to);
+        await assertRefused({ app, driver, kind, to, assertKept: keptPage(page) });
+      });
+    }
+    test("a link dropped onto the window", async () => {
+      const to = `${other.url}/dropped`;
+      const page = await openKind({ slug: "drop-zone", html: () => DROP_ZONE }, to);
+      const seen = observe(app);
+      const mark = seen.mark();
+      await dragOnto(env, { kind: "link", value: to, to: await dropPoint("Tessvane") });
+      await waitFor(() => seen.opened(mark).includes(to) || null, { what: `the opener to receive ${to}` });
+      assert.deepEqual(await seen.openedUpToSentinel(driver, mark), [to], "handed over exactly once");
+      assert.deepEqual(seen.heard(mark), [], "the other host heard nothing");
+      await keptPage(page)(driver);
+    });
+
+    test("a mail link drawn in SVG goes to the opener", async () => {
+      const to = "mailto:svg@example.com";
+      const kind = leavingKinds.find((k) => k.slug === "svg-link");
+      const page = await openKind(kind, to);
+      await assertRefused({ app, driver, kind, to, assertKept: keptPage(page) });
+    });
+  });
+
+  describe("the main window keeps the board and what the board embeds", () => {
+    for (const { name, href, shows } of [
+      { name: "a board link", href: () => `${board}/boards/beta`, shows: () => `${board}/boards/beta` },
+      { name: "a redirect within the board host", href: () => `${board}/redirect?to=%2Fboards%2Fgamma`,
+        shows: () => `${board}/boards/gamma` },
+    ]) {
+      test(`${name} loads in the window`, async () => {
+        const seen = observe(app);
+        await openKind({ slug: "board-link", html: () => `<a id="go" href="${href()}">go</a>` }, href());
+        const mark = seen.mark();
+        await click(driver, "go");
+        await waitForUrl(driver, shows());
+        // The board page's own mail link is the sentinel there.
+        assert.deepEqual(await seen.openedUpToSentinel(driver, mark,
+          { id: "mailto", address: "mailto:someone@example.com" }), []);
+        assert.deepEqual(seen.heard(mark), []);
+      });
+    }
+
+    test("a mail link a script clicks outside a user's gesture launches nothing", async () => {
+      const seen = observe(app);
+      const mark = seen.mark();
+      const page = await openKind({ slug: "gestureless-mail", html: () => `<a id="mail" href="mailto:unasked@example.com">mail</a>`,
+        script: () => `document.getElementById("mail").click();` }, "");
+      assert.deepEqual(await seen.openedUpToSentinel(driver, mark), []);
+      await keptPage(page)(driver);
+    });
+
+    test("a mail link inside a frame launches nothing", async () => {
+      const seen = observe(app);
+      const kind = { slug: "framed-mail", frame: () => `<a id="go" href="mailto:framed@example.com">mail</a>` };
+      const page = await openKind(kind, "");
+      const mark = seen.mark();
+      await clickGo(driver, kind);
+      assert.deepEqual(await seen.openedUpToSentinel(driver, mark), []);
+      await keptPage(page)(driver);
+    });
+
+    test("a frame, an image, a script and a fetch of another host still load", async () => {
+      const seen = observe(app);
+      const mark = seen.mark();
+      const page = await openKind({ slug: "embeds", html: () => `
+        <iframe id="case-frame" src="${other.url}/embedded-frame" width="300" height="80"></iframe>
+        <img id="pixel" src="${other.url}/pixel.png">
+        <script src="${other.url}/script.js"></script>` }, "");
+      const loaded = await driver.executeScript(`
+        return fetch(arguments[0]).then((r) => r.json()).then((data) => ({
+          data, script: window.otherScript === true, image: document.getElementById("pixel").naturalWidth }));`,
+      `${other.url}/data`);
+      assert.deepEqual(loaded, { data: { other: true }, script: true, image: 1 });
+      assert.deepEqual(seen.heard(mark).map((entry) => entry.path).sort(),
+        ["/data", "/embedded-frame", "/pixel.png", "/script.js"]);
+      assert.deepEqual(await seen.openedUpToSentinel(driver, mark), []);
+      await keptPage(page)(driver);
+    });
+
+    test("a frame's link to an address that was just refused at the top still loads in the frame", async () => {
+      const to = `${other.url}/refused-then-framed`;
+      const kind = { slug: "rewritten-then-framed",
+        html: () => `<a id="go" href="#before" onclick="this.href='${to}'">go</a>`,
+        frame: () => `<a id="frame-link" href="${to}">in the frame</a>` };
+      const page = await openKind(kind, to);
+      await assertRefused({ app, driver, kind: { ...kind, frame: null }, to, assertKept: keptPage(page) });
+      const seen = observe(app);
+      const mark = seen.mark();
+      await driver.switchTo().frame(driver.findElement(By.id("case-frame")));
+      try {
+        await click(driver, "frame-link");
+      } finally {
+        await driver.switchTo().defaultContent();
+      }
+      await waitFor(() => seen.heard(mark).some((entry) => entry.path === "/refused-then-framed"),
+        { what: "the frame to load the address" });
+      assert.deepEqual(await seen.openedUpToSentinel(driver, mark), []);
+      await keptPage(page)(driver);
+    });
+
+    test("another host's sign-in in a frame is cancelled: no dialog, no credentials", async () => {
+      const seen = observe(app);
+      const mark = seen.mark();
+      const page = await openKind({ slug: "framed-sign-in",
+        html: () => `<iframe id="sign-in" src="${other.url}/sign-in" width="300" height="80"></iframe>` }, "");
+      await waitFor(() => seen.heard(mark).some((entry) => entry.path === "/sign-in"), { what: "the challenge" });
+      await typeCredentials();
+      // A frame loaded after the typing: a request the typing made came before it.
+      await driver.executeScript(`const f = document.createElement("iframe"); f.src = arguments[0]; document.body.append(f);`,
+        `${other.url}/after-typing`);
+      await waitFor(() => seen.heard(mark).some((entry) => entry.path === "/after-typing"), { what: "the later frame" });
+      assert.deepEqual(seen.heard(mark).filter((entry) => entry.authorization !== null), [], "no credentials sent");
+      assert.deepEqual(seen.heard(mark).filter((entry) => entry.path === "/sign-in").length, 1, "asked once");
+      await keptPage(page)(driver);
+    });
+  });
+
+  describe("the editor window refuses before any request and keeps its unsaved edit", () => {
+    let file;
+    const editorState = (d) => d.executeScript(`
+      return import("/codeedit-2.mjs").then(({ monaco }) => ({
+        text: monaco.editor.getModel(monaco.Uri.file(arguments[0]))?.getValue() ?? null,
+        kept: window.keptDocument === true,
+      }));`, file);
+    const editorKept = async (d) => {
+      assert.equal(await currentUrl(d), EDITOR_PAGE);
+      assert.deepEqual(await editorState(d), { text: UNSAVED, kept: true }, "the same editor page, its edit unsaved");
+    };
+
+    before(async () => {
+      file = path.join(app.desktop.home, "notes.txt");
+      fs.writeFileSync(file, "notes\n");
+      await openEditorWindow(env, app, file);
+      await waitFor(async () => (await editorState(driver)).text === "notes\n", { what: "notes.txt in the editor" });
+      await untilFilterInPlace(app, driver);
+      await makeUnsavedEdit(driver, file, UNSAVED);
+    });
+    after(() => driver.switchTo().window(main));
+
+    async function placeKind(kind, to) {
+      let frameSrc = null;
+      if (kind.frame) {
+        frameSrc = `/files/kinds/editor-${kind.slug}-frame.html`;
+        app.service.setFile(frameSrc, kindPages(kind, to, { framePath: "", sentinel: SENTINEL }).frame);
+        frameSrc = `${board}${frameSrc}`;
+      }
+      await driver.executeScript(PLACE_KIND, kind.html ? kind.html(to) : "", kind.script ? kind.script(to) : "",
+        frameSrc, SENTINEL);
+    }
+
+    for (const kind of leavingKinds) {
+      test(kind.name, async () => {
+        const to = `${other.url}/editor-kind/${kind.slug}`;
+        await placeKind(kind, to);
+        await assertRefused({ app, driver, kind, to, assertKept: editorKept });
+      });
+    }
+    for (const { name, to } of [
+      { name: "a board link", to: () => `${board}/boards/beta` },
+      { name: "a link to another host that asks to sign in", to: () => `${other.url}/sign-in` },
+      { name: "a mail link drawn in SVG", to: () => "mailto:svg@example.com" },
+    ]) {
+      test(name, async () => {
+        const kind = name.includes("SVG") ? leavingKinds.find((k) => k.slug === "svg-link")
+          : { slug: "link", html: (t) => `<a id="go" href="${t}">go</a>` };
+        await placeKind(kind, to());
+        await assertRefused({ app, driver, kind, to: to(), assertKept: editorKept });
+      });
+    }
+
+    for (const { name, kind, value } of [
+      { name: "a link to another host", kind: "link", value: () => `${other.url}/dropped-on-editor` },
+      { name: "a link to about:blank#x", kind: "link", value: () => "about:blank#x" },
+      { name: "the text about:blank#x", kind: "text", value: () => "about:blank#x" },
+    ]) {
+      test(`${name} dropped onto the window leaves the editor page as it was`, async () => {
+        await placeKind({ slug: "drop-zone", html: () => DROP_ZONE }, "");
+        const seen = observe(app);
+        const mark = seen.mark();
+        await dragOnto(env, { kind, value: value(), to: await dropPoint("Tessvane — Editor") });
+        await seen.openedUpToSentinel(driver, mark);
+        assert.deepEqual(seen.heard(mark), [], "the other host heard nothing");
+        await editorKept(driver);
+      });
+    }
+
+    test("a frame, an image and a fetch of another host still load", async () => {
+      const seen = observe(app);
+      const mark = seen.mark();
+      await placeKind({ slug: "embeds", html: () => `<img id="pixel" src="${other.url}/editor-pixel.png">` }, "");
+      await driver.executeScript(`
+        const f = document.createElement("iframe"); f.src = arguments[0]; document.getElementById("case").append(f);`,
+      `${other.url}/editor-frame`);
+      const data = await driver.executeScript("return fetch(arguments[0]).then((r) => r.json());", `${other.url}/data`);
+      assert.deepEqual(data, { other: true });
+      await waitFor(() => seen.heard(mark).map((entry) => entry.path).sort().join(" ") ===
+        "/data /editor-frame /editor-pixel.png", { what: "the frame, the image and the fetch to reach the other host" });
+      assert.deepEqual(await seen.openedUpToSentinel(driver, mark), []);
+      await editorKept(driver);
+    });
+  });
+});
+
+describe("a window whose navigation filter is missing", { timeout: 120_000 }, () => {
+  let app;
+  let driver;
+  let board;
+
+  before(async () => {
+    // The filter store cannot be made where the cache folder should be.
+    const cache = path.join(env.root, "cache-is-a-file");
+    fs.writeFileSync(cache, "");
+    app = await env.launch({ env: { XDG_CACHE_HOME: cache } });
+    ({ driver } = app);
+    board = app.baseUrl;
+    await waitForUrl(driver, `${board}/`);
+  });
+  after(() => app?.stop());
+
+  const logged = () => fs.readdirSync(app.logs).map((name) => fs.readFileSync(path.join(app.logs, name), "utf8")).join("");
+
+  test("says so once on standard error", async () => {
+    await waitFor(() => logged().includes(FILTER_MISSING), { what: "the message" });
+    assert.equal(logged().split(FILTER_MISSING).length - 1, 1);
+  });
+
+  for (const { name, link, asks } of [
+    { name: "a link to another host", link: () => `${other.url}/unfiltered`, asks: () => `${other.url}/unfiltered` },
+    { name: "a redirect of the board to another host", link: () => `${board}/redirect?to=${encodeURIComponent(`${other.url}/unfiltered-target`)}`,
+      asks: () => `${other.url}/unfiltered-target` },
+    { name: "another host that asks to sign in", link: () => `${other.url}/sign-in`, asks: () => `${other.url}/sign-in` },
+  ]) {
+    test(`${name} is still never shown and goes to the opener`, async () => {
+      const seen = observe(app);
+      const top = `/files/unfiltered.html`;
+      app.service.setFile(top, kindPages({ slug: "unfiltered", html: () => `<a id="go" href="${link()}">go</a>` }, "",
+        { sentinel: SENTINEL }).top);
+      await driver.get(`${board}${top}`);
+      await driver.executeScript("window.keptDocument = true;");
+      const mark = seen.mark();
+      await click(driver, "go");
+      await waitFor(() => seen.opened(mark).includes(asks()) || null, { what: `the opener to receive ${asks()}` });
+      await typeCredentials();
+      assert.deepEqual(await seen.openedUpToSentinel(driver, mark), [asks()]);
+      assert.deepEqual(seen.heard(mark).filter((entry) => entry.authorization !== null), [], "no credentials sent");
+      assert.equal(await currentUrl(driver), `${board}${top}`);
+      assert.equal(await driver.executeScript("return window.keptDocument === true;"), true);
+    });
+  }
+});
