@@ -78,6 +78,7 @@ framework::Status create_main_window(framework::App& app, const std::string& lab
   options.title = "Tessvane";
   options.inner_width = 1440;
   options.inner_height = 900;
+  options.background = std::string(splash_background);
   options.on_navigation = [&app, host = base_host()](const platform::url::Url& url) {
     return navigation_allowed(app, host, url);
   };

@@ -2,6 +2,7 @@
 
 #include "framework/asset_protocol.hpp"
 #include "framework/gtk/app.hpp"
+#include "framework/gtk/background.hpp"
 #include "framework/gtk/file_drop.hpp"
 #include "framework/gtk/invoke_channel.hpp"
 #include "framework/gtk/load_trace.hpp"
@@ -58,6 +59,7 @@ Result<std::shared_ptr<WebviewWindow>> WebviewWindow::create(GtkApp& app, Window
   auto* layout = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_box_pack_end(GTK_BOX(layout), GTK_WIDGET(w.view_.get()), TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(native), layout);
+  if (w.options_.background) paint_before_page(native, w.view_.get(), *w.options_.background);
   w.connect_signals();
   install_file_drop(window);
 
@@ -329,6 +331,7 @@ void WebviewWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, 
   if (event == WEBKIT_LOAD_FINISHED) {
     const char* uri = webkit_web_view_get_uri(view);
     trace_load_finished(uri ? uri : "");
+    static_cast<WebviewWindow*>(self)->app_.page_load_finished();
   }
 }
 gboolean WebviewWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
