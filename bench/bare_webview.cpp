@@ -4,6 +4,12 @@
 // <uri>" to standard error, the line the application writes with TESSVANE_TRACE_LOADS,
 // so that one script times both from outside. With --stay the window stays open after
 // the load (the floor for idle wake-ups and memory) until the process is ended.
+//
+// --bridge and --watch inject the application's two script sets as it does into every
+// page, so that a page that calls the bridge does the same work in both: --bridge the
+// bridge object in the page's world and its relay with a message handler in the
+// framework's world, which answers the splash page's `target` call with ANSWER (a
+// JSON text); --watch the unload watch with its handler.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -15,6 +21,20 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "framework/gtk/invoke_channel.hpp"
+#include "framework/gtk/unload_watch.hpp"
+
+// The application's scripts, as its build embeds them.
+namespace tessvane::config {
+std::vector<std::pair<std::string_view, std::string_view>> bridge_scripts();
+}
+namespace tessvane::framework::gtk {
+std::vector<std::pair<std::string_view, std::string_view>> relay_script();
+}
 
 namespace {
 
@@ -36,6 +56,36 @@ double seconds_since_process_start() {
 
 int exit_status = 1;
 bool stay = false;
+std::string bridge_answer;
+
+void add_script(WebKitUserContentManager* manager, std::string_view text, const char* world) {
+  const std::string source(text);
+  auto* script = world ? webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
+                                                          nullptr, nullptr)
+                       : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+  webkit_user_script_unref(script);
+}
+
+gboolean on_bridge_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer) {
+  JSCValue* answer = jsc_value_new_string(jsc_value_get_context(message), bridge_answer.c_str());
+  webkit_script_message_reply_return_value(reply, answer);
+  g_object_unref(answer);
+  return TRUE;
+}
+
+void inject_bridge(WebKitUserContentManager* manager) {
+  using namespace tessvane::framework::gtk;
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, channel_handler, channel_world);
+  const std::string signal = std::string("script-message-with-reply-received::") + channel_handler;
+  g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_bridge_call), nullptr);
+  for (const auto& [name, text] : relay_script()) add_script(manager, text, channel_world);
+  for (const auto& [name, text] : tessvane::config::bridge_scripts()) add_script(manager, text, nullptr);
+}
+
+void inject_watch(WebKitUserContentManager* manager) { tessvane::framework::gtk::install_unload_watch(manager); }
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_FINISHED) return;
@@ -62,9 +112,23 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* err
 
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
-  stay = argc == 3 && std::string(argv[1]) == "--stay";
-  if (argc != 2 && !stay) {
-    std::fprintf(stderr, "usage: bench_bare_webview [--stay] URL|FILE.html\n");
+  bool bridge = false, watch = false;
+  int arg = 1;
+  for (; arg < argc - 1; ++arg) {
+    const std::string option = argv[arg];
+    if (option == "--stay") {
+      stay = true;
+    } else if (option == "--bridge" && arg + 1 < argc - 1) {
+      bridge = true;
+      bridge_answer = argv[++arg];
+    } else if (option == "--watch") {
+      watch = true;
+    } else {
+      break;
+    }
+  }
+  if (arg != argc - 1) {
+    std::fprintf(stderr, "usage: bench_bare_webview [--stay] [--bridge ANSWER] [--watch] URL|FILE.html\n");
     return 2;
   }
   GFile* target = g_file_new_for_commandline_arg(argv[argc - 1]);
@@ -73,7 +137,11 @@ int main(int argc, char** argv) {
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 1440, 900);
-  GtkWidget* view = webkit_web_view_new();
+  WebKitUserContentManager* scripts = webkit_user_content_manager_new();
+  if (bridge) inject_bridge(scripts);
+  if (watch) inject_watch(scripts);
+  GtkWidget* view = webkit_web_view_new_with_user_content_manager(scripts);
+  g_object_unref(scripts);
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
   g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), nullptr);

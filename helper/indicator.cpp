@@ -1,5 +1,8 @@
 #include "helper/indicator.hpp"
 
+#include <string>
+
+#include "config/identity.hpp"
 #include "helper/tray_menu.hpp"
 
 namespace tessvane::helper {
@@ -7,6 +10,8 @@ namespace tessvane::helper {
 Indicator::Indicator()
     : indicator_(app_indicator_new("tessvane-tray-helper", "network-offline",
                                    APP_INDICATOR_CATEGORY_APPLICATION_STATUS)) {
+  // The name the menu bar's host shows for the item, in place of the program's.
+  app_indicator_set_title(indicator_, std::string(config::product_name).c_str());
   app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_ACTIVE);
   draw();
 }

@@ -24,6 +24,7 @@ class Indicator {
 
   // The menu shown now; the item holds it.
   GtkWidget* menu() const { return menu_; }
+  AppIndicator* item() const { return indicator_; }
 
  private:
   void draw();

@@ -44,6 +44,10 @@ class App {
   // Emits an event with a JSON payload to every listener of every page.
   virtual Status emit(const std::string& event, const std::string& payload_json) = 0;
   virtual Status run_on_main_thread(std::function<void()> task) = 0;
+  // Runs `task` on the main thread once the first page of any window has finished
+  // loading (at a later turn of the loop when one has already), so that work which
+  // can wait does not slow the first page down.
+  virtual Status after_first_page_load(std::function<void()> task) = 0;
   // Runs `body` on a thread of its own that never outlives the application: when
   // the run ends, the application asks the thread to stop through the token and
   // waits for `body` to return before it goes, so the body may use the

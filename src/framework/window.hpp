@@ -54,6 +54,9 @@ struct WindowOptions {
   std::string title;
   double inner_width = 800;
   double inner_height = 600;
+  // The colour the window shows before its page has painted ("#rrggbb"): the page's
+  // own first colour, so that the first frame already matches it.
+  std::optional<std::string> background;
   NavigationHandler on_navigation;  // empty: every navigation is allowed
   // With a navigation handler: the one host whose web addresses the handler keeps in
   // the window, taken from the same input as the handler. The top frame's web

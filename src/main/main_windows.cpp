@@ -81,6 +81,7 @@ framework::Status create_main_window(framework::App& app, const std::string& lab
   const auto host = base_host();
   options.web_host = host;
   options.on_navigation = [&app, host](const platform::url::Url& url) { return navigation_allowed(app, host, url); };
+  options.background = std::string(splash_background);
   options.on_download = framework::DownloadHandlers{
       [&app](framework::Window&, framework::DownloadRequested& d) { return handle_download_requested(app, d); },
       [&app](framework::Window&, const framework::DownloadFinished& d) { return handle_download_finished(app, d); }};

@@ -2,10 +2,15 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "framework/app.hpp"
 
 namespace tessvane::shell {
+
+// The splash page's background (its `--bg`, in every colour scheme): a main window
+// shows it from its first frame on.
+inline constexpr std::string_view splash_background = "#141213";
 
 // Builds a main window: the splash page, which then shows the board.
 framework::Status create_main_window(framework::App& app, const std::string& label);

@@ -34,13 +34,14 @@ struct Poll {
 
 // Asks the tray API; nothing when the exchange failed, was refused or did not
 // answer JSON.
-std::optional<nlohmann::json> fetch_tray(const std::string& base, const std::string& token, std::stop_token stop) {
+std::optional<nlohmann::json> fetch_tray(http::Client& client, const std::string& base, const std::string& token,
+                                        std::stop_token stop) {
   http::Request request;
   request.stop = std::move(stop);
   request.url = base + "/api/v1/tray";
   request.headers = {{"Authorization", "Bearer " + token}};
   request.total_timeout = tray_request_limit;
-  const auto answer = http::send(request);
+  const auto answer = client.send(request);
   if (!answer || answer->status >= 400) return std::nullopt;
   // Read as every text body is: capped, and invalid sequences replaced.
   const auto text = http::body_text(*answer);
@@ -50,10 +51,10 @@ std::optional<nlohmann::json> fetch_tray(const std::string& base, const std::str
   return std::move(*parsed);
 }
 
-Poll poll_once(const std::string& base, std::stop_token stop) {
+Poll poll_once(http::Client& client, const std::string& base, std::stop_token stop) {
   const auto token = resolve_token();
   if (!token) return {Connection::NoToken, {}};
-  const auto answer = fetch_tray(base, *token, std::move(stop));
+  const auto answer = fetch_tray(client, base, *token, std::move(stop));
   if (!answer) return {Connection::Offline, {}};
   return {Connection::Ok, read_tray_answer(*answer, base, local_host())};
 }
@@ -78,10 +79,10 @@ void notify_growth(framework::App& app, std::optional<CountTable>& previous,
 
 // Whatever goes wrong inside one poll, the tray goes on polling: the poll counts
 // as offline.
-Poll guarded_poll(framework::App& app, const std::string& base, std::optional<CountTable>& previous,
-                  std::stop_token stop) {
+Poll guarded_poll(framework::App& app, http::Client& client, const std::string& base,
+                  std::optional<CountTable>& previous, std::stop_token stop) {
   try {
-    Poll poll = poll_once(base, std::move(stop));
+    Poll poll = poll_once(client, base, std::move(stop));
     if (poll.connection == Connection::Ok) notify_growth(app, previous, poll.entries.listening);
     return poll;
   } catch (const std::exception& error) {
@@ -112,6 +113,8 @@ bool run_tray_session(framework::App& app, const std::string& base, const std::s
     return true;
   }
 
+  // One client for the session's polls, which keeps its connection to the service.
+  http::Client client;
   std::optional<CountTable> previous;
   PostedBadge badge;
   while (!stop.stop_requested()) {
@@ -119,7 +122,7 @@ bool run_tray_session(framework::App& app, const std::string& base, const std::s
       finish_helper(helper, stop, helper_exit_grace);
       return false;
     }
-    const Poll poll = guarded_poll(app, base, previous, stop);
+    const Poll poll = guarded_poll(app, client, base, previous, stop);
     if (stop.stop_requested()) break;
 
     const std::string line =

@@ -75,8 +75,11 @@ describe("menu-bar presence", { timeout: 180_000 }, () => {
     const polled = trayPolls(app).length;
     await waitFor(() => trayPolls(app).length >= polled + 2, { timeout: 2 * NEXT_POLL, what: "two more polls" });
     assert.equal(notifications(env).length, 1, "one notification for one growth");
-    const [appName, , , summary, body] = first.args;
+    const [appName, , appIcon, summary, body, , hints] = first.args;
     assert.equal(appName, "Tessvane");
+    // The application's icon, and its desktop entry for the server to group it under.
+    assert.equal(appIcon, "com.brodune.tessvane");
+    assert.equal(hints["desktop-entry"], "com.brodune.tessvane");
     assert.equal(summary, "Alpha");
     assert.equal(body, "2 new questions · 1 back in review");
     await waitFor(() => badgeUpdates(env).some((properties) => properties.count === 5),

@@ -126,7 +126,10 @@ describe("windows and the menu", { timeout: 300_000 }, () => {
     await waitForUrl(app.driver, SPLASH);
     await waitFor(() => app.service.log().filter((entry) => entry.path === "/healthz").length > probes,
       { what: "the second window's probe" });
-    await waitForVisibleCount(2, "both windows on the display");
+    const both = await waitForVisibleCount(2, "both windows on the display");
+    // Docks tie the windows to the desktop entry by their class.
+    const classed = (await xdotool("search", "--class", "^com\\.brodune\\.tessvane$")).split("\n");
+    for (const id of both) assert.ok(classed.includes(id), `window ${id} has the entry's class`);
     app.service.release("/healthz");
     await app.driver.switchTo().window(mainHandle);
   });

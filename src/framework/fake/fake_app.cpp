@@ -158,6 +158,27 @@ Status FakeApp::run_on_main_thread(std::function<void()> task) {
   return {};
 }
 
+Status FakeApp::after_first_page_load(std::function<void()> task) {
+  std::unique_lock lock(mutex_);
+  if (!first_page_loaded_) {
+    after_first_page_load_.push_back(std::move(task));
+    return {};
+  }
+  lock.unlock();
+  task();
+  return {};
+}
+
+void FakeApp::finish_first_page_load() {
+  std::vector<std::function<void()>> tasks;
+  {
+    std::lock_guard lock(mutex_);
+    first_page_loaded_ = true;
+    tasks.swap(after_first_page_load_);
+  }
+  for (auto& task : tasks) task();
+}
+
 Status FakeApp::start_thread(std::function<void(std::stop_token)> body) {
   std::lock_guard lock(threads_mutex_);
   threads_.emplace_back(std::move(body));

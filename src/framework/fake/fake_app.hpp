@@ -92,6 +92,7 @@ class FakeApp : public App {
   std::vector<std::shared_ptr<Window>> windows() override;
   Status emit(const std::string& event, const std::string& payload_json) override;
   Status run_on_main_thread(std::function<void()> task) override;
+  Status after_first_page_load(std::function<void()> task) override;
   Status start_thread(std::function<void(std::stop_token)> body) override;
   Status set_activation_policy(ActivationPolicy policy) override;
   ActivationPolicy activation_policy() override { return policy_; }
@@ -109,6 +110,9 @@ class FakeApp : public App {
   std::shared_ptr<FakeWindow> fake_window(const std::string& label);
   // Runs the tasks posted to the "main thread" so far.
   void run_posted();
+  // The first page has loaded: runs the tasks that waited for it, and any asked for
+  // later at once.
+  void finish_first_page_load();
   // The end of the run: asks every started thread to stop and waits for each.
   void stop_threads();
 
@@ -143,6 +147,8 @@ class FakeApp : public App {
   std::mutex mutex_;
   std::map<std::string, std::shared_ptr<FakeWindow>> windows_;
   std::vector<std::function<void()>> posted_;
+  bool first_page_loaded_ = false;
+  std::vector<std::function<void()>> after_first_page_load_;
   std::mutex threads_mutex_;
   std::vector<std::jthread> threads_;
 };

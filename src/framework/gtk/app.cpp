@@ -31,7 +31,7 @@ constexpr int ending_signals[] = {SIGTERM, SIGINT, SIGHUP};
 GtkApp::GtkApp(AppDefinition definition, Context context)
     : definition_(std::move(definition)),
       context_(std::move(context)),
-      notifier_(context_.configuration.product_name) {}
+      notifier_(context_.configuration.product_name, context_.configuration.identifier) {}
 
 GtkApp::~GtkApp() { stop_threads(); }
 
@@ -48,6 +48,10 @@ int GtkApp::run(RunEventHandler handler) {
   automation_ = std::find(arguments.begin() + 1, arguments.end(), "--" + std::string(automation_option)) !=
                 arguments.end();
 
+  // The windows' class is the application's identifier, which is also the name of
+  // its desktop entry: docks match a window to its entry by that class (and on
+  // Wayland by the application's identifier itself).
+  g_set_prgname(context_.configuration.identifier.c_str());
   // The command line, not opened files: GLib turns each argument into a GFile first,
   // which loses a file URL's host.
   application_ =
@@ -86,6 +90,9 @@ int GtkApp::run(RunEventHandler handler) {
 }
 
 void GtkApp::start_up() {
+  // GTK's start-up set the class from the program name with its first letter in
+  // capitals; the entry names it as it is.
+  gdk_set_program_class(context_.configuration.identifier.c_str());
   web_context_ = adopt(webkit_web_context_new());
   register_asset_scheme(web_context_.get(), context_.assets);
   downloads_ = std::make_unique<Downloads>(*this, web_context_.get());
@@ -249,6 +256,25 @@ Status GtkApp::run_on_main_thread(std::function<void()> task) {
   // state (its locks, the handler it runs in) is left behind first.
   defer_to_main(std::move(task));
   return {};
+}
+
+Status GtkApp::after_first_page_load(std::function<void()> task) {
+  if (!loop_alive()) return fail("the event loop is not running");
+  defer_to_main([this, task = std::move(task)]() mutable {
+    if (first_page_loaded_)
+      task();
+    else
+      after_first_page_load_.push_back(std::move(task));
+  });
+  return {};
+}
+
+void GtkApp::page_load_finished() {
+  if (first_page_loaded_) return;
+  first_page_loaded_ = true;
+  // A later turn: the page's own load handlers, and its first frame, go first.
+  for (auto& task : after_first_page_load_) defer_to_main(std::move(task));
+  after_first_page_load_.clear();
 }
 
 Status GtkApp::start_thread(std::function<void(std::stop_token)> body) {

@@ -43,6 +43,7 @@ class GtkApp : public App, public RunnableApp {
   std::vector<std::shared_ptr<Window>> windows() override;
   Status emit(const std::string& event, const std::string& payload_json) override;
   Status run_on_main_thread(std::function<void()> task) override;
+  Status after_first_page_load(std::function<void()> task) override;
   Status start_thread(std::function<void(std::stop_token)> body) override;
   Status set_activation_policy(ActivationPolicy policy) override;
   ActivationPolicy activation_policy() override { return policy_; }
@@ -69,6 +70,7 @@ class GtkApp : public App, public RunnableApp {
   std::shared_ptr<WebviewWindow> window_of_view(WebKitWebView* view);
   void window_destroyed(const std::string& label);
   void deliver_window_event(WebviewWindow& window, WindowEvent& event);
+  void page_load_finished();
 
  private:
   GtkApp(AppDefinition definition, Context context);
@@ -114,6 +116,8 @@ class GtkApp : public App, public RunnableApp {
                          })};
   WindowStates window_states_{window_state_file(definition_, context_)};
   unsigned automation_windows_ = 0;
+  bool first_page_loaded_ = false;
+  std::vector<std::function<void()>> after_first_page_load_;
   std::atomic<ActivationPolicy> policy_{ActivationPolicy::Regular};
 
   std::mutex windows_mutex_;

@@ -6,14 +6,17 @@
 
 namespace tessvane::framework::gtk {
 
-// Freedesktop notifications through libnotify, sent under the application's name.
+// Freedesktop notifications through libnotify, sent under the application's name
+// with its icon, and tied to its desktop entry (named by the identifier).
 class DesktopNotifier : public Notifier {
  public:
-  explicit DesktopNotifier(std::string application_name) : application_name_(std::move(application_name)) {}
+  DesktopNotifier(std::string application_name, std::string identifier)
+      : application_name_(std::move(application_name)), identifier_(std::move(identifier)) {}
   Status notify(const std::string& title, const std::string& body) override;
 
  private:
   std::string application_name_;
+  std::string identifier_;
   // libnotify keeps its connection to the server in process-wide state that it
   // neither initialises nor updates under a lock of its own.
   std::mutex mutex_;

@@ -2,6 +2,7 @@
 
 #include "framework/asset_protocol.hpp"
 #include "framework/gtk/app.hpp"
+#include "framework/gtk/background.hpp"
 #include "framework/gtk/file_drop.hpp"
 #include "framework/gtk/invoke_channel.hpp"
 #include "framework/gtk/load_trace.hpp"
@@ -77,6 +78,7 @@ Result<std::shared_ptr<WebviewWindow>> WebviewWindow::create(GtkApp& app, Window
   auto* layout = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_box_pack_end(GTK_BOX(layout), GTK_WIDGET(w.view_.get()), TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(native), layout);
+  if (w.options_.background) paint_before_page(native, w.view_.get(), *w.options_.background);
   w.connect_signals();
   install_file_drop(window);
 
@@ -365,6 +367,7 @@ void WebviewWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, 
     // Asked for once the window's own embedded page is on screen, so that its start
     // does not wait on it; until the filter is in place, answers are decided instead.
     static_cast<WebviewWindow*>(self)->install_navigation_filter();
+    static_cast<WebviewWindow*>(self)->app_.page_load_finished();
   }
 }
 gboolean WebviewWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,

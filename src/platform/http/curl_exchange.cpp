@@ -15,7 +15,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct CurlDeleter {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
@@ -118,6 +117,11 @@ int on_progress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t 
   return 0;
 }
 
+struct ErrorBufferScope {
+  CURL* curl;
+  ~ErrorBufferScope() { curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr); }
+};
+
 void global_init() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -147,21 +151,36 @@ ErrorKind kind_of(CURLcode code, const Transfer& transfer) {
 
 }  // namespace
 
-std::expected<Response, Error> exchange_once(const Request& hop,
-                                             std::optional<Clock::time_point> deadline) {
+CurlHandle::~CurlHandle() {
+  if (handle_) curl_easy_cleanup(handle_);
+}
+
+void* CurlHandle::fresh() {
   global_init();
+  // A reset keeps the handle's open connections, its TLS sessions and its DNS cache.
+  if (handle_)
+    curl_easy_reset(handle_);
+  else
+    handle_ = curl_easy_init();
+  return handle_;
+}
+
+std::expected<Response, Error> exchange_once(CurlHandle& handle, const Request& hop,
+                                             std::optional<Clock::time_point> deadline) {
   const auto fail = [&](ErrorKind kind, std::string detail) {
     return std::unexpected(Error{kind, hop.url, std::move(detail), {}});
   };
-  std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
-  if (!handle) return fail(ErrorKind::NetworkError, "cannot create a client");
-  CURL* curl = handle.get();
+  CURL* curl = handle.fresh();
+  if (!curl) return fail(ErrorKind::NetworkError, "cannot create a client");
 
   Transfer transfer;
   transfer.body_limit = hop.body_limit;
   transfer.stall = hop.stall_timeout;
   transfer.stop = hop.stop;
   char error_buffer[CURL_ERROR_SIZE] = {};
+  // The handle outlives this call, and may still report while it closes a kept
+  // connection: it must not write into this frame then.
+  const ErrorBufferScope error_scope{curl};
 
   curl_easy_setopt(curl, CURLOPT_URL, hop.url.c_str());
   curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
@@ -174,7 +193,6 @@ std::expected<Response, Error> exchange_once(const Request& hop,
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "tessvane-desktop");
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_buffer);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,

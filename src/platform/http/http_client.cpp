@@ -66,7 +66,16 @@ std::optional<Request> next_hop(const Request& hop, const Response& answer) {
 
 }  // namespace
 
-std::expected<Response, Error> send(const Request& request) {
+struct Client::Connections {
+  CurlHandle handle;
+};
+
+Client::Client() : connections_(std::make_unique<Connections>()) {}
+Client::~Client() = default;
+
+std::expected<Response, Error> send(const Request& request) { return Client().send(request); }
+
+std::expected<Response, Error> Client::send(const Request& request) {
   std::optional<std::chrono::steady_clock::time_point> deadline;
   if (request.total_timeout) deadline = std::chrono::steady_clock::now() + *request.total_timeout;
 
@@ -86,7 +95,7 @@ std::expected<Response, Error> send(const Request& request) {
     }
     if (auto bad = check_headers(hop, hop.url)) return std::unexpected(std::move(*bad));
 
-    auto answer = exchange_once(hop, deadline);
+    auto answer = exchange_once(connections_->handle, hop, deadline);
     if (!answer || request.redirect_limit <= 0) return answer;
     auto next = next_hop(hop, *answer);
     if (!next) return answer;

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstddef>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -60,9 +61,26 @@ struct Request {
   std::stop_token stop;
 };
 
-// One exchange with a new client: no proxy whatever the environment says, TLS
-// verified against the system's trusted roots. An answer of any status is a
-// success here; callers decide what a status means.
+// Exchanges with one service: no proxy whatever the environment says, TLS verified
+// against the system's trusted roots. An answer of any status is a success here;
+// callers decide what a status means. A client keeps its open connections (and TLS
+// sessions) between its exchanges, so that asking the same service again needs no
+// new connection while the service keeps the old one open. One thread at a time.
+class Client {
+ public:
+  Client();
+  ~Client();
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  std::expected<Response, Error> send(const Request& request);
+
+ private:
+  struct Connections;
+  std::unique_ptr<Connections> connections_;
+};
+
+// One exchange with a new client, closed after it.
 std::expected<Response, Error> send(const Request& request);
 
 // "{url}: status code {n}", the form callers give an answer they refuse by status.

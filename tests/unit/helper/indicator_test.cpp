@@ -31,6 +31,11 @@ TEST(Indicator, EveryMenuARedrawReplacesIsReleased) {
   EXPECT_EQ(finalized, 6) << "and the last one with the item";
 }
 
+TEST(Indicator, TheItemCarriesTheApplicationsName) {
+  Indicator indicator;
+  EXPECT_STREQ(app_indicator_get_title(indicator.item()), "Tessvane");
+}
+
 TEST(Indicator, ALineLikeTheOneShownOrNotAnObjectIsNotDrawn) {
   Indicator indicator;
   ASSERT_TRUE(indicator.show_line(state_line(2)));

@@ -225,5 +225,17 @@ TEST_F(DeepLinks, SetupStoresTheStartUpBoardLinkForTheSplashPage) {
   EXPECT_EQ(pending(), std::string(base) + "/boards/x");
 }
 
+TEST_F(DeepLinks, SetupNamesTheBaseAddressAndStartsTheMenuBarOnceTheFirstPageHasLoaded) {
+  ::testing::internal::CaptureStderr();
+  ASSERT_TRUE(setup_app(app));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "tessvane: board service at \"" + std::string(base) + "\"\n");
+  // No helper lies beside the test program, which the tray start reports.
+  ::testing::internal::CaptureStderr();
+  app.finish_first_page_load();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "tray: tessvane-tray-helper not found next to the binary \u2014 no menu bar item\n");
+}
+
 }  // namespace
 }  // namespace tessvane::shell

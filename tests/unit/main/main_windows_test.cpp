@@ -59,6 +59,19 @@ TEST(CreateMainWindow, TakesTheBaseHostWhenBuilt) {
   EXPECT_FALSE(navigate(*platform::url::parse("https://elsewhere.example/")));
 }
 
+TEST(CreateMainWindow, ShowsTheSplashPagesBackgroundBeforeThePagePaints) {
+  std::ifstream page(std::string(TESSVANE_SOURCE_DIR) + "/web/index.html");
+  const std::string text((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+  const auto at = text.find("--bg: ");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(text.substr(at + 6, 7), splash_background) << "the page's own first colour";
+  EXPECT_EQ(text.find("prefers-color-scheme"), std::string::npos) << "one colour in every scheme";
+
+  framework::fake::FakeApp app;
+  ASSERT_TRUE(create_main_window(app, "main"));
+  EXPECT_EQ(app.fake_window("main")->options().background, std::string(splash_background));
+}
+
 TEST(CreateMainWindow, ABaseWithoutAHostKeepsNothingButTheEmbeddedPagesAndBlobAndAbout) {
   testing::ScopedEnv env;
   for (const char* base : {"file:///srv/board", "file://localhost/srv/board"}) {

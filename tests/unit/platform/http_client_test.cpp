@@ -36,6 +36,40 @@ TEST(HttpClient, GetAnswersStatusHeadersAndBody) {
   EXPECT_FALSE(seen[0].header("cookie"));
 }
 
+TEST(HttpClient, AClientAsksAgainOnTheConnectionTheServiceKeptOpen) {
+  const auto echo = [](const RecordedRequest& request) { return Answer{200, {}, request.method + request.body}; };
+  HttpTestServer kept(echo, testing::Connections::KeepOpen);
+  // One exchange of its own closes its connection.
+  ASSERT_TRUE(send({.url = kept.base() + "/one"}));
+  ASSERT_TRUE(send({.url = kept.base() + "/two"}));
+  EXPECT_EQ(kept.connections(), 2);
+
+  Client client;
+  // Each exchange starts from its own settings, whatever the one before it set.
+  const std::vector<Request> requests{
+      {.url = kept.base() + "/a", .headers = {{"Authorization", "Bearer one"}}},
+      {.method = "POST", .url = kept.base() + "/b", .body = "data"},
+      {.url = kept.base() + "/c"},
+  };
+  for (const auto& request : requests) {
+    const auto answer = client.send(request);
+    ASSERT_TRUE(answer) << answer.error().text();
+    EXPECT_EQ(answer->body, request.method + request.body.value_or(""));
+  }
+  EXPECT_EQ(kept.connections(), 3);
+  const auto seen = kept.requests();
+  ASSERT_EQ(seen.size(), 5u);
+  EXPECT_EQ(seen[3].header("content-length"), "4");
+  EXPECT_FALSE(seen[4].header("authorization"));
+  EXPECT_FALSE(seen[4].header("content-length"));
+
+  // A service that closes the connection after its answer gets a new one.
+  HttpTestServer closing(echo);
+  ASSERT_TRUE(client.send({.url = closing.base() + "/f"}));
+  ASSERT_TRUE(client.send({.url = closing.base() + "/g"}));
+  EXPECT_EQ(closing.connections(), 2);
+}
+
 TEST(HttpClient, ErrorStatusIsAnAnswerAndItsTextUsesTheNormalForm) {
   HttpTestServer server([](const RecordedRequest&) { return Answer{404, {}, "nope"}; });
   const std::string spelled = "HTTP://127.0.0.1:" + std::to_string(server.port()) + "/a/../x";

@@ -42,14 +42,19 @@ struct Answer {
   bool silent = false;             // send nothing; wait until the client gives up
 };
 
+// Whether the server closes a connection after its answer, or keeps it open for the
+// client's next request.
+enum class Connections { CloseEach, KeepOpen };
+
 // An HTTP/1.1 server on 127.0.0.1 with a free port, run by a thread of the test:
 // every request is recorded and answered by the test's handler, one connection
-// at a time, each closed after its answer.
+// at a time.
 class HttpTestServer {
  public:
   using Handler = std::function<Answer(const RecordedRequest&)>;
 
-  explicit HttpTestServer(Handler handler) : handler_(std::move(handler)) {
+  explicit HttpTestServer(Handler handler, Connections connections = Connections::CloseEach)
+      : handler_(std::move(handler)), keep_open_(connections == Connections::KeepOpen) {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int yes = 1;
     ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
@@ -86,6 +91,12 @@ class HttpTestServer {
     return requests_;
   }
 
+  // Connections accepted so far.
+  int connections() const {
+    std::lock_guard lock(mutex_);
+    return connections_;
+  }
+
  private:
   // Waits until `fd` is readable; false when the server is stopping or `timeout_ms` passed.
   bool wait_readable(int fd, int timeout_ms) const {
@@ -98,7 +109,16 @@ class HttpTestServer {
     while (wait_readable(listener_, -1)) {
       const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
       if (connection < 0) continue;
-      handle(connection);
+      {
+        std::lock_guard lock(mutex_);
+        ++connections_;
+      }
+      if (keep_open_) {
+        while (answer_kept_open(connection)) {
+        }
+      } else {
+        handle(connection);
+      }
       ::close(connection);
     }
   }
@@ -145,12 +165,35 @@ class HttpTestServer {
     return true;
   }
 
-  static std::string serialise(const Answer& answer) {
+  std::string serialise(const Answer& answer) const {
     if (answer.raw) return *answer.raw;
     std::string out = "HTTP/1.1 " + std::to_string(answer.status) + " Scripted\r\n";
     for (const auto& [name, value] : answer.headers) out += name + ": " + value + "\r\n";
-    out += "Content-Length: " + std::to_string(answer.body.size()) + "\r\nConnection: close\r\n\r\n";
-    return out + answer.body;
+    out += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
+    if (!keep_open_) out += "Connection: close\r\n";
+    return out + "\r\n" + answer.body;
+  }
+
+  bool send_all(int connection, const std::string& bytes) const {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+      const auto put = ::send(connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+      if (put <= 0) return false;  // the client stopped reading
+      sent += static_cast<std::size_t>(put);
+    }
+    return true;
+  }
+
+  // Answers one request of a connection that stays open; false once the client has
+  // closed it or sent nothing more in time.
+  bool answer_kept_open(int connection) {
+    RecordedRequest request;
+    if (!read_request(connection, request)) return false;
+    {
+      std::lock_guard lock(mutex_);
+      requests_.push_back(request);
+    }
+    return send_all(connection, serialise(handler_(request)));
   }
 
   void handle(int connection) {
@@ -162,13 +205,7 @@ class HttpTestServer {
     }
     const Answer answer = handler_(request);
     if (!answer.silent) {
-      const std::string bytes = serialise(answer);
-      std::size_t sent = 0;
-      while (sent < bytes.size()) {
-        const auto put = ::send(connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (put <= 0) return;  // the client stopped reading
-        sent += static_cast<std::size_t>(put);
-      }
+      if (!send_all(connection, serialise(answer))) return;
       ::shutdown(connection, SHUT_WR);
     }
     // Wait for the client to close first, so that closing here never resets a
@@ -179,12 +216,14 @@ class HttpTestServer {
   }
 
   Handler handler_;
+  bool keep_open_;
   int listener_ = -1;
   int stop_[2] = {-1, -1};
   std::uint16_t port_ = 0;
   std::thread thread_;
   mutable std::mutex mutex_;
   std::vector<RecordedRequest> requests_;
+  int connections_ = 0;
 };
 
 // A 127.0.0.1 port that nothing listens on at the moment of the call.

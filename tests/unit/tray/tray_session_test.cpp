@@ -134,6 +134,16 @@ TEST_F(TraySession, PollsThatLeaveTheCountUnchangedPostNothing) {
   EXPECT_EQ(app_.badge_counts, (std::vector<std::uint64_t>{3}));
 }
 
+TEST_F(TraySession, ASessionsPollsShareOneConnection) {
+  HttpTestServer server([](const RecordedRequest&) { return tray_answer(2, 1); }, testing::Connections::KeepOpen);
+  env_.set("FAKE_HELPER_LINES", "3");
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(run_tray_session(app_, server.base(), fake_helper, quick_polls));
+  (void)::testing::internal::GetCapturedStderr();
+  EXPECT_GE(server.requests().size(), 3u);
+  EXPECT_EQ(server.connections(), 1);
+}
+
 TEST_F(TraySession, NotificationsSwitchedOffSkipGrowthAndSayOffInTheLine) {
   std::atomic<int> polls{0};
   HttpTestServer server([&](const RecordedRequest&) { return tray_answer(polls++, 0); });
