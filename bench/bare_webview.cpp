@@ -1,9 +1,10 @@
-// The floor for start-up time: a bare WebKitGTK window, no framework, that loads one
-// address (a URL or a local HTML file) and prints the seconds from process start to
-// the end of that load, then exits. It also writes "load-finished <unix epoch ms>
-// <uri>" to standard error, the line the application writes with TESSVANE_TRACE_LOADS,
-// so that one script times both from outside. With --stay the window stays open after
-// the load (the floor for idle wake-ups and memory) until the process is ended.
+// The floor for start-up time: a bare WebKitGTK window, no framework (only the
+// application's web view settings), that loads one address (a URL or a local HTML file)
+// and prints the seconds from process start to the end of that load, then exits. It
+// also writes "load-finished <unix epoch ms> <uri>" to standard error, the line the
+// application writes with TESSVANE_TRACE_LOADS, so that one script times both from
+// outside. With --stay the window stays open after the load (the floor for idle
+// wake-ups and memory) until the process is ended.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -15,6 +16,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "framework/gtk/view_settings.hpp"
 
 namespace {
 
@@ -74,6 +77,7 @@ int main(int argc, char** argv) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 1440, 900);
   GtkWidget* view = webkit_web_view_new();
+  tessvane::framework::gtk::apply_view_settings(WEBKIT_WEB_VIEW(view));
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
   g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
