@@ -1,10 +1,10 @@
-// The floor for the editor page's start: a bare WebKitGTK window, no framework, that
-// shows one file in the editor component. The component's module and style sheet and
-// the file are read into memory before the window opens and served from there, as
-// they are, under a scheme of its own; the page creates one code editor in the area
-// the editor page gives it, attaches the file and, once that frame is drawn, reports
-// the milliseconds since its navigation began. The program prints that figure and
-// exits.
+// The floor for the editor page's start: a bare WebKitGTK window, no framework (only
+// the application's web view settings), that shows one file in the editor component.
+// The component's module and style sheet and the file are read into memory before the
+// window opens and served from there, as they are, under a scheme of its own; the page
+// creates one code editor in the area the editor page gives it, attaches the file and,
+// once that frame is drawn, reports the milliseconds since its navigation began. The
+// program prints that figure and exits.
 //   bench_bare_editor BUNDLE_DIR FILE
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -14,6 +14,8 @@
 #include <map>
 #include <sstream>
 #include <string>
+
+#include "framework/gtk/view_settings.hpp"
 
 namespace {
 
@@ -139,6 +141,7 @@ int main(int argc, char** argv) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 1280, 860);
   GtkWidget* view = webkit_web_view_new_with_user_content_manager(content_manager);
+  tessvane::framework::gtk::apply_view_settings(WEBKIT_WEB_VIEW(view));
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), (std::string(scheme) + "://localhost/").c_str());

@@ -1,8 +1,9 @@
-// The floor for an answer through the bridge: a bare WebKitGTK window, no framework,
-// whose page asks a script-message handler for a text file and gets its text back in
-// the handler's reply. Each line "go" on standard input runs one request in the page
-// and prints the milliseconds the page waited, from its postMessage to the text as a
-// JS string. The file is read once, at start: the floor holds the text in memory.
+// The floor for an answer through the bridge: a bare WebKitGTK window, no framework
+// (only the application's web view settings), whose page asks a script-message handler
+// for a text file and gets its text back in the handler's reply. Each line "go" on
+// standard input runs one request in the page and prints the milliseconds the page
+// waited, from its postMessage to the text as a JS string. The file is read once, at
+// start: the floor holds the text in memory.
 //
 // --transfer picks how the reply carries the text (the alternatives that were weighed
 // for the framework's own answers):
@@ -21,6 +22,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "framework/gtk/view_settings.hpp"
 
 namespace {
 
@@ -169,6 +172,7 @@ int main(int argc, char** argv) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
   view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", manager, nullptr));
+  tessvane::framework::gtk::apply_view_settings(view);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
   webkit_web_view_load_html(view, "<!doctype html><title>bare</title><p>bare</p>", "http://localhost/");

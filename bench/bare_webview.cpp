@@ -1,9 +1,10 @@
-// The floor for start-up time: a bare WebKitGTK window, no framework, that loads one
-// address (a URL or a local HTML file) and prints the seconds from process start to
-// the end of that load, then exits. It also writes "load-finished <unix epoch ms>
-// <uri>" to standard error, the line the application writes with TESSVANE_TRACE_LOADS,
-// so that one script times both from outside. With --stay the window stays open after
-// the load (the floor for idle wake-ups and memory) until the process is ended.
+// The floor for start-up time: a bare WebKitGTK window, no framework (only the
+// application's web view settings), that loads one address (a URL or a local HTML file)
+// and prints the seconds from process start to the end of that load, then exits. It
+// also writes "load-finished <unix epoch ms> <uri>" to standard error, the line the
+// application writes with TESSVANE_TRACE_LOADS, so that one script times both from
+// outside. With --stay the window stays open after the load (the floor for idle
+// wake-ups and memory) until the process is ended.
 //
 // --bridge and --watch inject the application's two script sets as it does into every
 // page, so that a page that calls the bridge does the same work in both: --bridge the
@@ -27,6 +28,7 @@
 
 #include "framework/gtk/invoke_channel.hpp"
 #include "framework/gtk/unload_watch.hpp"
+#include "framework/gtk/view_settings.hpp"
 
 // The application's scripts, as its build embeds them.
 namespace tessvane::config {
@@ -142,6 +144,7 @@ int main(int argc, char** argv) {
   if (watch) inject_watch(scripts);
   GtkWidget* view = webkit_web_view_new_with_user_content_manager(scripts);
   g_object_unref(scripts);
+  tessvane::framework::gtk::apply_view_settings(WEBKIT_WEB_VIEW(view));
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
   g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), nullptr);

@@ -10,6 +10,7 @@
 #include "framework/gtk/navigation.hpp"
 #include "framework/gtk/navigation_filters.hpp"
 #include "framework/gtk/unload_watch.hpp"
+#include "framework/gtk/view_settings.hpp"
 
 namespace tessvane::framework::gtk {
 namespace {
@@ -70,6 +71,7 @@ Result<std::shared_ptr<WebviewWindow>> WebviewWindow::create(GtkApp& app, Window
                                              "user-content-manager", w.content_manager_.get(),
                                              "is-controlled-by-automation", app.automation() ? TRUE : FALSE,
                                              nullptr));
+  apply_view_settings(w.view_.get());
   w.window_ = retain(gtk_application_window_new(app.application()));
   auto* native = GTK_WINDOW(w.window_.get());
   gtk_window_set_title(native, w.options_.title.c_str());
