@@ -42,6 +42,7 @@ const PAGE_STATE = `
       text: editor ? editor.getModel().getValue() : null,
       focused: Boolean(editor && editor.getContainerDomNode().contains(document.activeElement)),
       tabs: [...document.querySelectorAll("#tabs .tab")].map((t) => ({ title: t.title, cls: t.className })),
+      proj: document.getElementById("proj").textContent,
     });
   })));`;
 
@@ -90,6 +91,9 @@ describe("saving on the editor page", () => {
     env = await startEnvironment();
     app = await env.launch({ env: { TESSVANE_TOKEN: "test-token" } });
     await openEditorWindow(env, app, repo);
+    // The page's own request is asked for after its listeners are in place, so once the
+    // repository is shown the events the tests emit reach it.
+    await waitForState((s) => s.proj === path.basename(repo), "the repository the editor opened with");
   });
   after(async () => {
     await app?.stop();
