@@ -25,6 +25,7 @@ struct NavigationFilters::PendingFilter {
   NavigationFilters* filters;
   std::optional<std::string> web_host;
   std::string rule_list;
+  std::string identifier;
 };
 
 NavigationFilters::NavigationFilters(std::string folder) : folder_(std::move(folder)) {}
@@ -46,9 +47,8 @@ void NavigationFilters::request(const std::optional<std::string>& web_host, Read
   if (!store_) store_ = adopt(webkit_user_content_filter_store_new(folder_.c_str()));
   // A list compiled by an earlier run is taken as it is; only a missing or unreadable
   // one is compiled again.
-  const auto identifier = identifier_of(*rule_list);
-  webkit_user_content_filter_store_load(store_.get(), identifier.c_str(), nullptr, on_loaded,
-                                        new PendingFilter{this, web_host, *rule_list});
+  auto* pending = new PendingFilter{this, web_host, *rule_list, identifier_of(*rule_list)};
+  webkit_user_content_filter_store_load(store_.get(), pending->identifier.c_str(), nullptr, on_loaded, pending);
 }
 
 void NavigationFilters::loaded(std::unique_ptr<PendingFilter> pending, GAsyncResult* result) {
@@ -60,7 +60,7 @@ void NavigationFilters::loaded(std::unique_ptr<PendingFilter> pending, GAsyncRes
     return;
   }
   GBytesPtr source = GBytesPtr::adopt(g_bytes_new(pending->rule_list.data(), pending->rule_list.size()));
-  const auto identifier = identifier_of(pending->rule_list);
+  const std::string identifier = pending->identifier;
   webkit_user_content_filter_store_save(store_.get(), identifier.c_str(), source.get(), nullptr, on_compiled,
                                         pending.release());
 }

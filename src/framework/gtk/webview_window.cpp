@@ -46,10 +46,10 @@ bool decided_failure(const GError* error) {
 // A host as the URL parser gives it (an IPv6 address in brackets) and as a security
 // origin gives it (without them) name the same host.
 bool same_host(std::string_view parsed, std::string_view origin_host) {
-  if (parsed.size() > 2 && parsed.front() == '[' && parsed.back() == ']') parsed = parsed.substr(1, parsed.size() - 2);
-  if (origin_host.size() > 2 && origin_host.front() == '[' && origin_host.back() == ']')
-    origin_host = origin_host.substr(1, origin_host.size() - 2);
-  return parsed == origin_host;
+  const auto unbracketed = [](std::string_view host) {
+    return host.size() > 2 && host.front() == '[' && host.back() == ']' ? host.substr(1, host.size() - 2) : host;
+  };
+  return unbracketed(parsed) == unbracketed(origin_host);
 }
 
 }  // namespace
