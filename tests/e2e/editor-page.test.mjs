@@ -14,10 +14,22 @@ import { EDITOR_PAGE, openEditorWindow, settlePage, waitForPageState } from "./l
 import { git } from "./lib/git.mjs";
 import { startEnvironment } from "./lib/harness.mjs";
 import { waitForUrl } from "./lib/page.mjs";
-import { waitFor } from "./lib/wait.mjs";
+import { waitFor, withTimeout } from "./lib/wait.mjs";
 const B_JS = 'import { c } from "./c";\nexport const b = c;\n';
 const RANKED = ["src/editor.rs", "docs/EDITING.md", "web/editor.html", "src/main/edit/x.rs", "e/d/i/t.txt"];
 const TEST_TIMEOUT = 90_000;
+
+// A picture of the window for the logs, not a check. WebDriver's snapshot of a page
+// painted without GL compositing sometimes never answers on a loaded machine, so it
+// is given a few seconds and otherwise left out.
+async function keepScreenshot(driver, file) {
+  try {
+    const png = await withTimeout(driver.takeScreenshot(), 10_000, `a screenshot for ${path.basename(file)}`);
+    fs.writeFileSync(file, Buffer.from(png, "base64"));
+  } catch (error) {
+    console.error(`screenshot left out: ${error.message}`);
+  }
+}
 
 // What the page shows, read in the page: the side bar's rows, the tabs and, through
 // the editor component's own module, the editors and their buffers. It is read in a
@@ -188,8 +200,7 @@ describe("editor page", () => {
       "return [document.querySelectorAll('[data-icon]').length, document.querySelectorAll('#reload > svg').length];"),
     [0, 1], "the icon placeholder is replaced by its icon");
 
-    const png = await app.driver.takeScreenshot();
-    fs.writeFileSync(path.join(app.logs, "editor-code.png"), Buffer.from(png, "base64"));
+    await keepScreenshot(app.driver, path.join(app.logs, "editor-code.png"));
   });
 
   test("an edit marks the tab dirty and Ctrl+S writes it to the disk", { timeout: TEST_TIMEOUT }, async () => {
@@ -215,7 +226,7 @@ describe("editor page", () => {
     const diff = await waitForState((s) => s.diff.length === 1 && s.diff[0], "the diff editor");
     assert.deepEqual(diff.diff, [{ original: "first\n", modified: "first\nsecond\n" }]);
     assert.deepEqual(diff.code.filter(Boolean), [], "one editor instance at a time");
-    fs.writeFileSync(path.join(app.logs, "editor-diff.png"), Buffer.from(await driver.takeScreenshot(), "base64"));
+    await keepScreenshot(driver, path.join(app.logs, "editor-diff.png"));
 
     await driver.findElement(By.css('#tree .row[data-path="src/"]')).click();
     await waitForState((s) => s.tree.join() === "docs/,e/,src/,src/main/,src/b.js,src/c.ts,src/editor.rs,web/,a.txt,new.txt", "the expanded folder");
@@ -226,8 +237,7 @@ describe("editor page", () => {
       [{ path: path.join(repo, "src", "b.js"), text: B_JS }]);
     assert.deepEqual(opened.tabs.map((t) => t.cls), ["tab", "tab on"]);
 
-    const png = await driver.takeScreenshot();
-    fs.writeFileSync(path.join(app.logs, "editor-tree.png"), Buffer.from(png, "base64"));
+    await keepScreenshot(driver, path.join(app.logs, "editor-tree.png"));
   });
 
   test("a relative import is a link that opens its file with Ctrl+click", { timeout: TEST_TIMEOUT }, async () => {
