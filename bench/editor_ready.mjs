@@ -57,7 +57,9 @@ async function applicationRun({ service, shown }) {
   try {
     await mainWindowSettled(app);
     await openEditorWindow(env, app, shown, { timeout: 30_000 });
-    return await waitFor(() => app.driver.executeScript(READY), { what: "the editor page's ready mark", timeout: 60_000, interval: 50 });
+    // The figure is the mark's own time, so it is read seldom: each read is a script
+    // run in the page, and frequent ones would take the page's time while it starts.
+    return await waitFor(() => app.driver.executeScript(READY), { what: "the editor page's ready mark", timeout: 60_000, interval: 1000 });
   } finally {
     await app.stop();
   }
