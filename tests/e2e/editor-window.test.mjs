@@ -7,7 +7,7 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { makeUnsavedEdit } from "./lib/editor-window.mjs";
 import { startEnvironment } from "./lib/harness.mjs";
-import { startOtherHost } from "./lib/other-host.mjs";
+import { startOtherHost, untilFilterInPlace } from "./lib/other-host.mjs";
 import { click, currentUrl, waitForUrl } from "./lib/page.mjs";
 import { launchAgain } from "./lib/second-launch.mjs";
 import { waitFor } from "./lib/wait.mjs";
@@ -74,6 +74,7 @@ describe("the editor window", { timeout: 180_000 }, () => {
     await inEditor(async (driver) => {
       await waitForUrl(driver, EDITOR_PAGE);
       await waitFor(async () => (await editorState(driver)).text === "notes\n", { what: "notes.txt in the editor" });
+      await untilFilterInPlace(app, driver, other);
       await makeUnsavedEdit(driver, file, UNSAVED);
       await waitFor(async () => (await editorState(driver)).tabs[0]?.cls === "tab on dirty", { what: "the dirty mark" });
     });
@@ -104,6 +105,7 @@ describe("the editor window", { timeout: 180_000 }, () => {
     test(`${name} of the editor page goes to the opener and the editor page stays`, async () => {
       const away = `${other.url}/from-editor-${control}`;
       const before = app.openedUrls().length;
+      const heard = other.requests().length;
       await inEditor(async (driver) => {
         await driver.executeScript(`
           const [id, make, away, sentinel] = arguments;
@@ -126,7 +128,7 @@ describe("the editor window", { timeout: 180_000 }, () => {
         await assertEditorUntouched(driver);
         assert.equal((await driver.getAllWindowHandles()).length, 2, "no new window");
       });
-      assert.deepEqual(other.requests(), [], "nothing was sent from the window");
+      assert.deepEqual(other.requests().slice(heard), [], "nothing was sent from the window");
     });
   }
 

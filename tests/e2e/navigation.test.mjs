@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { By } from "selenium-webdriver";
 import { startEnvironment } from "./lib/harness.mjs";
-import { startOtherHost } from "./lib/other-host.mjs";
+import { startOtherHost, untilFilterInPlace } from "./lib/other-host.mjs";
 import { click, waitForUrl } from "./lib/page.mjs";
 import { freePort } from "./lib/ports.mjs";
 import { launchAgain } from "./lib/second-launch.mjs";
@@ -32,6 +32,7 @@ describe("leaving the board", { timeout: 180_000 }, () => {
     // window's only history entry, so WebKit lets its script close the window.
     app = await env.launch({ args: [`tessvane://${awayPath(`${other.url}/closing`).slice(1)}`] });
     await waitForUrl(app.driver, `${app.baseUrl}${awayPath(`${other.url}/closing`)}`);
+    await untilFilterInPlace(app, app.driver, other);
   });
   after(async () => {
     await env?.stop();

@@ -13,7 +13,7 @@ import { startEnvironment } from "./lib/harness.mjs";
 import { dragOnto, windowPoint } from "./lib/drag.mjs";
 import { EDITOR_PAGE, makeUnsavedEdit, openEditorWindow } from "./lib/editor-window.mjs";
 import { leavingKinds, kindPages, PLACE_KIND } from "./lib/navigation-kinds.mjs";
-import { startOtherHost } from "./lib/other-host.mjs";
+import { startOtherHost, untilFilterInPlace } from "./lib/other-host.mjs";
 import { click, currentUrl, waitForUrl } from "./lib/page.mjs";
 import { waitFor } from "./lib/wait.mjs";
 import { xdotool as runXdotool } from "./lib/xdotool.mjs";
@@ -67,21 +67,6 @@ function observe(app) {
   };
 }
 
-// A window asks for its filter once its own page has loaded, and decides at the answer
-// until it is in place: a probe of a script's location change is repeated until the
-// other host no longer hears it.
-async function untilFilterInPlace(app, driver) {
-  const seen = observe(app);
-  let probes = 0;
-  await waitFor(async () => {
-    const mark = seen.mark();
-    const to = `${other.url}/probe-${++probes}`;
-    await driver.executeScript("location.href = arguments[0];", to);
-    await waitFor(() => seen.opened(mark).includes(to) || null, { what: "the probe at the opener" });
-    return seen.heard(mark).length === 0;
-  }, { what: "the navigation filter to be in place" });
-}
-
 async function clickGo(driver, kind) {
   if (!kind.frame) return click(driver, "go");
   await driver.switchTo().frame(driver.findElement(By.id("case-frame")));
@@ -115,7 +100,7 @@ describe("a main window and the editor window", { timeout: 240_000 }, () => {
     board = app.baseUrl;
     await waitForUrl(driver, `${board}/`);
     main = await driver.getWindowHandle();
-    await untilFilterInPlace(app, driver);
+    await untilFilterInPlace(app, driver, other);
   });
   after(() => app?.stop());
 
@@ -288,7 +273,7 @@ describe("a main window and the editor window", { timeout: 240_000 }, () => {
       fs.writeFileSync(file, "notes\n");
       await openEditorWindow(env, app, file);
       await waitFor(async () => (await editorState(driver)).text === "notes\n", { what: "notes.txt in the editor" });
-      await untilFilterInPlace(app, driver);
+      await untilFilterInPlace(app, driver, other);
       await makeUnsavedEdit(driver, file, UNSAVED);
     });
     after(() => driver.switchTo().window(main));

@@ -8,6 +8,7 @@
 // /data answer an image, a script (which sets window.otherScript) and JSON anyone
 // may read. Every other path answers a small page.
 import http from "node:http";
+import { waitFor } from "./wait.mjs";
 
 const PIXEL = Buffer.from(
   "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==", "base64");
@@ -56,4 +57,20 @@ export async function startOtherHost({ address = null } = {}) {
       server.closeAllConnections();
     }),
   };
+}
+
+// A window asks for its navigation filter once its own page has loaded, and decides at
+// the answer until the filter is in place: a probe of a script's location change in
+// the page of `driver` is repeated until `other` no longer hears it. Each probe reaches
+// the opener of `app`.
+export async function untilFilterInPlace(app, driver, other) {
+  let probes = 0;
+  await waitFor(async () => {
+    const opened = app.openedUrls().length;
+    const heard = other.requests().length;
+    const to = `${other.url}/probe-${++probes}`;
+    await driver.executeScript("location.href = arguments[0];", to);
+    await waitFor(() => app.openedUrls().slice(opened).includes(to) || null, { what: "the probe at the opener" });
+    return other.requests().length === heard;
+  }, { what: "the navigation filter to be in place" });
 }
