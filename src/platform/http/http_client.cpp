@@ -66,11 +66,7 @@ std::optional<Request> next_hop(const Request& hop, const Response& answer) {
 
 }  // namespace
 
-struct Client::Connections {
-  CurlHandle handle;
-};
-
-Client::Client() : connections_(std::make_unique<Connections>()) {}
+Client::Client() : handle_(std::make_unique<CurlHandle>()) {}
 Client::~Client() = default;
 
 std::expected<Response, Error> send(const Request& request) { return Client().send(request); }
@@ -95,7 +91,7 @@ std::expected<Response, Error> Client::send(const Request& request) {
     }
     if (auto bad = check_headers(hop, hop.url)) return std::unexpected(std::move(*bad));
 
-    auto answer = exchange_once(connections_->handle, hop, deadline);
+    auto answer = exchange_once(*handle_, hop, deadline);
     if (!answer || request.redirect_limit <= 0) return answer;
     auto next = next_hop(hop, *answer);
     if (!next) return answer;

@@ -61,6 +61,8 @@ struct Request {
   std::stop_token stop;
 };
 
+class CurlHandle;
+
 // Exchanges with one service: no proxy whatever the environment says, TLS verified
 // against the system's trusted roots. An answer of any status is a success here;
 // callers decide what a status means. A client keeps its open connections (and TLS
@@ -76,8 +78,7 @@ class Client {
   std::expected<Response, Error> send(const Request& request);
 
  private:
-  struct Connections;
-  std::unique_ptr<Connections> connections_;
+  std::unique_ptr<CurlHandle> handle_;
 };
 
 // One exchange with a new client, closed after it.
