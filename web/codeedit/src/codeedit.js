@@ -8,7 +8,9 @@ export { monaco };
 
 const shared = {
   fontSize: 12.5,
-  fontFamily: "ui-monospace, SFMono-Regular, Menlo, monospace",
+  // The system's monospace family: a family it lacks costs a font lookup per size and
+  // weight before the first frame.
+  fontFamily: "monospace",
   scrollBeyondLastLine: false,
   automaticLayout: true,
   smoothScrolling: true,
