@@ -6,14 +6,23 @@
 
 #include "framework/asset_protocol.hpp"
 #include "framework/gtk/gobject_ptr.hpp"
+#include "framework/page_links.hpp"
+#include "framework/prepared_assets.hpp"
 
 namespace tessvane::framework::gtk {
 namespace {
+
+// What the scheme's requests share: the embedded files, and those decoded ahead.
+struct Scheme {
+  const Assets& assets;
+  PreparedAssets prepared;
+};
 
 // One request between the main thread, which finds the file and answers, and a
 // worker, which decompresses it: the editor component alone is megabytes, and the
 // main thread goes on serving the page's other requests and its commands meanwhile.
 struct Job {
+  Scheme& scheme;
   GObjectPtr<WebKitURISchemeRequest> request;
   ResolvedAsset asset;
   Result<ServedAsset> served = fail("not loaded");
@@ -40,10 +49,29 @@ void finish_with_bytes(WebKitURISchemeRequest* request, ServedAsset served) {
 
 void delete_job(gpointer job) { delete static_cast<Job*>(job); }
 
-// On a worker: touches only the job and the program's own data.
+gboolean drop_stale_prepared(gpointer data) {
+  static_cast<Scheme*>(data)->prepared.drop_stale();
+  return G_SOURCE_REMOVE;
+}
+
+// On a worker: touches only the job, the program's own data and the prepared files,
+// which are behind a lock.
 void load_in_worker(GTask* task, gpointer, gpointer data, GCancellable*) {
   auto* job = static_cast<Job*>(data);
-  job->served = load_asset(job->asset);
+  auto prepared = job->scheme.prepared.take(job->asset.entry.key);
+  job->served = prepared ? std::move(*prepared) : load_asset(job->asset);
+  // What a page loads as it starts is decoded while the page itself is sent and read.
+  if (job->served && job->asset.content_type == "text/html") {
+    const auto& bytes = job->served->bytes;
+    bool prepared_any = false;
+    for (const auto& key : page_links({reinterpret_cast<const char*>(bytes.data()), bytes.size()}))
+      if (const AssetEntry* entry = job->scheme.assets.find(key)) {
+        job->scheme.prepared.prepare({*entry, content_type_for(key)});
+        prepared_any = true;
+      }
+    // A file the page had already, and so did not ask for, is not kept.
+    if (prepared_any) g_timeout_add_seconds(PreparedAssets::kept_for.count() + 1, drop_stale_prepared, &job->scheme);
+  }
   g_task_return_boolean(task, TRUE);
 }
 
@@ -57,20 +85,20 @@ void on_loaded(GObject*, GAsyncResult* result, gpointer) {
 }
 
 void answer_request(WebKitURISchemeRequest* request, gpointer data) {
-  const auto& assets = *static_cast<const Assets*>(data);
+  auto& scheme = *static_cast<Scheme*>(data);
   const std::string uri = webkit_uri_scheme_request_get_uri(request);
   const std::string prefix = std::string(asset_origin) + "/";
   if (uri.compare(0, prefix.size(), prefix) != 0 && uri != asset_origin) {
     finish_with_error(request, "asset not found: " + uri);
     return;
   }
-  auto resolved = resolve_asset(assets, webkit_uri_scheme_request_get_path(request));
+  auto resolved = resolve_asset(scheme.assets, webkit_uri_scheme_request_get_path(request));
   if (!resolved) {
     finish_with_error(request, resolved.error());
     return;
   }
   auto task = adopt(g_task_new(nullptr, nullptr, on_loaded, nullptr));
-  g_task_set_task_data(task.get(), new Job{retain(request), std::move(*resolved)}, delete_job);
+  g_task_set_task_data(task.get(), new Job{scheme, retain(request), std::move(*resolved)}, delete_job);
   g_task_run_in_thread(task.get(), load_in_worker);
 }
 
@@ -78,8 +106,9 @@ void answer_request(WebKitURISchemeRequest* request, gpointer data) {
 
 void register_asset_scheme(WebKitWebContext* context, const Assets& assets) {
   const std::string scheme(asset_scheme);
-  webkit_web_context_register_uri_scheme(context, scheme.c_str(), answer_request,
-                                         const_cast<Assets*>(&assets), nullptr);
+  // Kept for the program's life: a request's worker may still be using it when the
+  // context goes.
+  webkit_web_context_register_uri_scheme(context, scheme.c_str(), answer_request, new Scheme{assets, {}}, nullptr);
   // Secure: the pages are a secure context like https pages. CORS-enabled: module
   // scripts are fetched in CORS mode and must load from the scheme.
   auto* security = webkit_web_context_get_security_manager(context);

@@ -7,6 +7,7 @@
 
 #include "framework/asset_protocol.hpp"
 #include "framework/assets.hpp"
+#include "framework/prepared_assets.hpp"
 
 namespace tessvane::framework {
 namespace {
@@ -53,6 +54,26 @@ TEST(Assets, ACorruptFileIsAnErrorNotTheSplashPage) {
   ASSERT_FALSE(served);
   EXPECT_EQ(served.error(), "asset corrupt: /app.js");
   EXPECT_EQ(text_of(assets.get("/index.html")), "<p>splash</p>");
+}
+
+TEST(PreparedAssets, ARequestTakesItsPreparedFileOnce) {
+  const std::string text(200'000, 'm');
+  const auto bytes = compressed(text), broken = compressed("let x = 1;\n");
+  PreparedAssets prepared;
+  prepared.prepare({{"/m.mjs", bytes, text.size()}, "text/javascript"});
+  prepared.prepare({{"/m.mjs", bytes, text.size()}, "text/javascript"});
+  prepared.prepare({{"/broken.js", std::span(broken).first(2), 11}, "text/javascript"});
+  EXPECT_FALSE(prepared.take("/other.js"));
+  const auto taken = prepared.take("/m.mjs");
+  ASSERT_TRUE(taken);
+  ASSERT_TRUE(*taken);
+  EXPECT_EQ(std::string((*taken)->bytes.begin(), (*taken)->bytes.end()), text);
+  EXPECT_EQ((*taken)->content_type, "text/javascript");
+  EXPECT_FALSE(prepared.take("/m.mjs"));
+  const auto corrupt = prepared.take("/broken.js");
+  ASSERT_TRUE(corrupt);
+  ASSERT_FALSE(*corrupt);
+  EXPECT_EQ(corrupt->error(), "asset corrupt: /broken.js");
 }
 
 }  // namespace
