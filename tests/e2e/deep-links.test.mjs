@@ -96,8 +96,10 @@ describe("deep links", { timeout: 280_000 }, () => {
   test("main shows the start-up link's board after the splash page", async () => {
     await withApp({ args: ["tessvane://boards/x"] }, async (app) => {
       await waitForUrl(app.driver, `${app.baseUrl}/boards/x`);
-      const boards = app.service.log().map((entry) => entry.path).filter((p) => p === "/" || p.startsWith("/boards/"));
-      assert.deepEqual(boards, ["/boards/x"], "the base address is never shown first");
+      // The window can name the address before the service has read the request.
+      const boardRequests = () => app.service.log().map((entry) => entry.path).filter((p) => p === "/" || p.startsWith("/boards/"));
+      await waitFor(() => boardRequests().includes("/boards/x"), { what: "the service to have the board's request" });
+      assert.deepEqual(boardRequests(), ["/boards/x"], "the base address is never shown first");
     });
   });
 
