@@ -3,6 +3,7 @@
 import "./environment.js";
 import "monaco-editor/editor/editor.main.js";
 import * as monaco from "monaco-editor/editor/editor.api.js";
+import "./system-fonts.css";
 
 export { monaco };
 
