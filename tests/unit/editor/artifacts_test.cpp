@@ -63,7 +63,7 @@ TEST_F(Artifacts, FetchReturnsTheTextOfASameOriginArtifact) {
 
 TEST_F(Artifacts, FetchRefusesAnotherOriginWithoutAsking) {
   const std::string port = std::to_string(server_.port());
-  for (const std::string src : {"http://localhost:" + port + "/a", "https://127.0.0.1:" + port + "/a",
+  for (const std::string& src : {"http://localhost:" + port + "/a", "https://127.0.0.1:" + port + "/a",
                                 std::string("http://127.0.0.1/a"), std::string("not a url"), std::string()}) {
     EXPECT_EQ(artifact_fetch_blocking(src), std::unexpected("artifact src must be on " + base())) << src;
   }
