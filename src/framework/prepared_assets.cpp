@@ -1,5 +1,7 @@
 #include "framework/prepared_assets.hpp"
 
+#include "framework/page_links.hpp"
+
 namespace tessvane::framework {
 
 void PreparedAssets::prepare(const ResolvedAsset& asset) {
@@ -9,6 +11,16 @@ void PreparedAssets::prepare(const ResolvedAsset& asset) {
   if (entries_.contains(key)) return;
   // Decoded on a thread where one can be had, otherwise by the request that takes it.
   entries_.emplace(key, Entry{std::async(std::launch::async | std::launch::deferred, load_asset, asset), now});
+}
+
+bool PreparedAssets::prepare_links_of(const Assets& assets, std::string_view html) {
+  bool any = false;
+  for (const auto& key : page_links(html))
+    if (const AssetEntry* entry = assets.find(key)) {
+      prepare({*entry, content_type_for(key)});
+      any = true;
+    }
+  return any;
 }
 
 std::optional<Result<ServedAsset>> PreparedAssets::take(std::string_view key) {

@@ -24,6 +24,8 @@ class PreparedAssets {
 
   // Starts decoding ASSET unless it is already under way.
   void prepare(const ResolvedAsset& asset);
+  // Prepares each embedded file that the page HTML links; says whether there was any.
+  bool prepare_links_of(const Assets& assets, std::string_view html);
   // The answer prepared for KEY, waited for if still being decoded; nothing when none
   // was prepared (or it was taken already).
   std::optional<Result<ServedAsset>> take(std::string_view key);

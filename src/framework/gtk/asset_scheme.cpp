@@ -6,7 +6,6 @@
 
 #include "framework/asset_protocol.hpp"
 #include "framework/gtk/gobject_ptr.hpp"
-#include "framework/page_links.hpp"
 #include "framework/prepared_assets.hpp"
 
 namespace tessvane::framework::gtk {
@@ -63,14 +62,10 @@ void load_in_worker(GTask* task, gpointer, gpointer data, GCancellable*) {
   // What a page loads as it starts is decoded while the page itself is sent and read.
   if (job->served && job->asset.content_type == "text/html") {
     const auto& bytes = job->served->bytes;
-    bool prepared_any = false;
-    for (const auto& key : page_links({reinterpret_cast<const char*>(bytes.data()), bytes.size()}))
-      if (const AssetEntry* entry = job->scheme.assets.find(key)) {
-        job->scheme.prepared.prepare({*entry, content_type_for(key)});
-        prepared_any = true;
-      }
+    const std::string_view html(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     // A file the page had already, and so did not ask for, is not kept.
-    if (prepared_any) g_timeout_add_seconds(PreparedAssets::kept_for.count() + 1, drop_stale_prepared, &job->scheme);
+    if (job->scheme.prepared.prepare_links_of(job->scheme.assets, html))
+      g_timeout_add_seconds(PreparedAssets::kept_for.count() + 1, drop_stale_prepared, &job->scheme);
   }
   g_task_return_boolean(task, TRUE);
 }

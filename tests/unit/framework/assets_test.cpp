@@ -76,5 +76,19 @@ TEST(PreparedAssets, ARequestTakesItsPreparedFileOnce) {
   EXPECT_EQ(corrupt->error(), "asset corrupt: /broken.js");
 }
 
+TEST(PreparedAssets, APageGetsTheEmbeddedFilesItLinksPrepared) {
+  const std::string style = "p { margin: 0 }";
+  const auto style_bytes = compressed(style);
+  const Assets assets({{"/page.css", style_bytes, style.size()}}, {});
+  PreparedAssets prepared;
+  EXPECT_FALSE(prepared.prepare_links_of(assets, R"(<link href="/missing.css"><script src="https://x.example/a.js">)"));
+  EXPECT_TRUE(prepared.prepare_links_of(assets, R"(<link rel="stylesheet" href="/page.css"><link href="/missing.css">)"));
+  EXPECT_FALSE(prepared.take("/missing.css"));
+  const auto taken = prepared.take("/page.css");
+  ASSERT_TRUE(taken && *taken);
+  EXPECT_EQ(std::string((*taken)->bytes.begin(), (*taken)->bytes.end()), style);
+  EXPECT_EQ((*taken)->content_type, "text/css");
+}
+
 }  // namespace
 }  // namespace tessvane::framework
