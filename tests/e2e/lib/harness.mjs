@@ -12,7 +12,7 @@ import { APPLICATION_ID, launchApplication } from "./app.mjs";
 import { makeDesktopHome } from "./desktop-home.mjs";
 import { startFake } from "./fakes.mjs";
 import { startOpenbox } from "./openbox.mjs";
-import { freePort } from "./ports.mjs";
+import { reservablePort } from "./ports.mjs";
 import { startSessionBus } from "./session-bus.mjs";
 import { waitFor } from "./wait.mjs";
 import { startXvfb } from "./xvfb.mjs";
@@ -105,7 +105,7 @@ export async function startEnvironment({ openbox = false } = {}) {
 
       const runStops = [];
       let service = null;
-      const port = serviceOptions.port ?? await freePort();
+      const port = serviceOptions.port ?? await reservablePort();
       const startService = async (options = {}) => {
         if (service) throw new Error("the board service is already running");
         service = await startBoardService({ ...serviceOptions, ...options, port });
