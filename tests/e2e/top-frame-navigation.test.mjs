@@ -342,16 +342,41 @@ describe("a main window and the editor window", { timeout: 240_000 }, () => {
   });
 });
 
+// Folder variables that name a file: nothing can be made under them.
+function unusableFolders(...names) {
+  const vars = {};
+  for (const name of names) {
+    const file = path.join(env.root, `${name}-is-a-file`);
+    fs.writeFileSync(file, "");
+    vars[name] = file;
+  }
+  return vars;
+}
+
+describe("a window whose cache folder cannot be written", { timeout: 60_000 }, () => {
+  let app;
+  before(async () => {
+    app = await env.launch({ env: unusableFolders("XDG_CACHE_HOME") });
+    await waitForUrl(app.driver, `${app.baseUrl}/`);
+  });
+  after(() => app?.stop());
+
+  test("still decides before the request: the filter is kept in the runtime folder", async () => {
+    await untilFilterInPlace(app, app.driver, other);
+    const logged = fs.readdirSync(app.logs).map((name) => fs.readFileSync(path.join(app.logs, name), "utf8")).join("");
+    assert.equal(logged.includes(FILTER_MISSING), false);
+  });
+});
+
 describe("a window whose navigation filter is missing", { timeout: 120_000 }, () => {
   let app;
   let driver;
   let board;
 
   before(async () => {
-    // The filter store cannot be made where the cache folder should be.
-    const cache = path.join(env.root, "cache-is-a-file");
-    fs.writeFileSync(cache, "");
-    app = await env.launch({ env: { XDG_CACHE_HOME: cache } });
+    // The filter store can be made neither where the cache folder should be nor in the
+    // runtime folder.
+    app = await env.launch({ env: unusableFolders("XDG_CACHE_HOME", "XDG_RUNTIME_DIR") });
     ({ driver } = app);
     board = app.baseUrl;
     await waitForUrl(driver, `${board}/`);

@@ -96,9 +96,7 @@ void GtkApp::start_up() {
   web_context_ = adopt(webkit_web_context_new());
   register_asset_scheme(web_context_.get(), context_.assets);
   downloads_ = std::make_unique<Downloads>(*this, web_context_.get());
-  GTextPtr filters = GTextPtr::adopt(
-      g_build_filename(g_get_user_cache_dir(), context_.configuration.identifier.c_str(), "navigation-filters", nullptr));
-  navigation_filters_ = std::make_unique<NavigationFilters>(filters.get());
+  navigation_filters_ = std::make_unique<NavigationFilters>(navigation_filter_folder(context_.configuration.identifier));
   set_default_window_icon(context_.default_window_icon);
   if (automation_) {
     webkit_web_context_set_automation_allowed(web_context_.get(), TRUE);

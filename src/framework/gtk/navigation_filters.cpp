@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "framework/top_frame_rules.hpp"
+#include "framework/writable_folder.hpp"
 
 namespace tessvane::framework::gtk {
 namespace {
@@ -19,7 +20,17 @@ std::string identifier_of(const std::string& rule_list) {
   return identifier;
 }
 
+std::string folder_under(const char* base, const std::string& identifier) {
+  GTextPtr path = GTextPtr::adopt(g_build_filename(base, identifier.c_str(), "navigation-filters", nullptr));
+  return path.get();
+}
+
 }  // namespace
+
+std::string navigation_filter_folder(const std::string& identifier) {
+  const std::string cache = folder_under(g_get_user_cache_dir(), identifier);
+  return first_writable_folder({cache, folder_under(g_get_user_runtime_dir(), identifier)}).value_or(cache);
+}
 
 struct NavigationFilters::PendingFilter {
   NavigationFilters* filters;
