@@ -2,8 +2,8 @@
 // the page started it: an address of another host goes to the system opener, that
 // host hears nothing, and the window keeps its page (the editor window its unsaved
 // edit). Frames and sub-resources of other hosts still load, another host's sign-in
-// is never shown, and a window whose filter is missing still never shows another
-// host.
+// is never shown, a cache folder that cannot be written changes none of this, and a
+// window whose filter is missing still never shows another host.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
