@@ -12,16 +12,16 @@
 
 namespace tessvane::framework::gtk {
 
-// The compiled content rule lists that refuse a window's top-frame web documents of
-// other hosts than its web host: each distinct list is taken from a store in
-// `folder`, or compiled into it when missing there, once per run and asynchronously.
-// On the main thread.
 // Where the application's filter store is kept: its cache folder, or the user's
 // runtime folder when the cache folder cannot be written (a filter compiled nowhere
 // would leave navigations to be refused only once answered). With neither usable,
 // the cache folder, whose store then reports the failure.
 std::string navigation_filter_folder(const std::string& identifier);
 
+// The compiled content rule lists that refuse a window's top-frame web documents of
+// other hosts than its web host: each distinct list is taken from a store in
+// `folder`, or compiled into it when missing there, once per run and asynchronously.
+// On the main thread.
 class NavigationFilters {
  public:
   explicit NavigationFilters(std::string folder);

@@ -4,7 +4,7 @@
 import { Builder } from "selenium-webdriver";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { reservablePort } from "./ports.mjs";
+import { freePort } from "./ports.mjs";
 import { startProcess } from "./processes.mjs";
 import { waitFor, withTimeout } from "./wait.mjs";
 
@@ -28,7 +28,7 @@ async function driverReady(port) {
  * application.
  */
 export async function launchApplication({ env, logDir, binary = applicationBinary(), args = [] }) {
-  const port = await reservablePort();
+  const port = await freePort();
   const webdriver = startProcess("webkitwebdriver", "WebKitWebDriver", [`--port=${port}`], { env, logDir });
   let driver = null;
   const stop = async () => {

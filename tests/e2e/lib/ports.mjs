@@ -36,7 +36,8 @@ function ephemeralLow() {
 /**
  * A free port for a server that starts later than its address is given out, such as a
  * service that is down when the application starts. It lies below the system's own
- * range, so no connection and no other `freePort` can take it in the meantime.
+ * range, so no connection and no `freePort` can take it in the meantime; only another
+ * such reservation could, one chance in thousands.
  */
 export async function reservablePort() {
   const high = ephemeralLow() - 1;
