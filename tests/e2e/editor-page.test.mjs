@@ -343,6 +343,27 @@ describe("editor page", () => {
     app = null;
   });
 
+  // A size that changes after the editor's layout makes it draw the file twice in its
+  // first frame: the tab row that appears with the first tab must be there before.
+  test("a file opened into the empty page is laid out once, at the size it keeps", { timeout: TEST_TIMEOUT }, async () => {
+    const repo = repoFor();
+    await freshEditor();
+    await app.driver.executeScript(`
+      return import("/codeedit-2.mjs").then(({ monaco }) => {
+        window.__editorHeights = [];
+        monaco.editor.onDidCreateEditor((editor) =>
+          editor.onDidLayoutChange((layout) => window.__editorHeights.push(layout.height)));
+        return true;
+      });`);
+    await request({ path: path.join(repo, "src", "b.js") });
+    await waitForState((s) => s.code[0]?.text === B_JS && s.proj === path.basename(repo), "src/b.js in its repository");
+    await settlePage(app.driver);
+    const { heights, height } = await app.driver.executeScript(
+      "return { heights: window.__editorHeights, height: document.getElementById('editor').clientHeight };");
+    assert.ok(height > 0);
+    assert.deepEqual(heights.filter((h) => h > 0), [height], "the heights the editor was laid out at");
+  });
+
   test("the finder's list scrolls with the selection through all 60 results, and a click picks", { timeout: TEST_TIMEOUT }, async () => {
     const extra = {};
     for (let i = 0; i < 80; i += 1) extra[`list/item-${String(i).padStart(2, "0")}.txt`] = `item ${i}\n`;
