@@ -353,6 +353,24 @@ function unusableFolders(...names) {
   return vars;
 }
 
+// The first board page of a run comes right after the splash page: no probe has
+// waited for the filter, and a fresh cache folder has it compiled while the board loads.
+describe("a board page that leaves for another host as it starts", { timeout: 60_000 }, () => {
+  test("is decided before its request", async () => {
+    const to = `${other.url}/at-once`;
+    const leaving = `<!doctype html><title>leaving</title><script>location.href = ${JSON.stringify(to)};</script>`;
+    const app = await env.launch({
+      behaviours: [{ path: "/", status: 200, body: leaving, headers: { "content-type": "text/html; charset=utf-8" } }],
+    });
+    try {
+      await waitFor(() => app.openedUrls().includes(to) || null, { what: "the address at the opener" });
+      assert.deepEqual(other.requests().filter((request) => request.path === "/at-once"), []);
+    } finally {
+      await app.stop();
+    }
+  });
+});
+
 describe("a window whose cache folder cannot be written", { timeout: 60_000 }, () => {
   let app;
   before(async () => {
