@@ -343,26 +343,37 @@ describe("editor page", () => {
     app = null;
   });
 
-  // A size that changes after the editor's layout makes it draw the file twice in its
+  // A size that changes after an editor's layout makes it draw the file twice in its
   // first frame: the tab row that appears with the first tab must be there before.
-  test("a file opened into the empty page is laid out once, at the size it keeps", { timeout: TEST_TIMEOUT }, async () => {
-    const repo = repoFor();
-    await freshEditor();
-    await app.driver.executeScript(`
-      return import("/codeedit-2.mjs").then(({ monaco }) => {
-        window.__editorHeights = [];
-        monaco.editor.onDidCreateEditor((editor) =>
-          editor.onDidLayoutChange((layout) => window.__editorHeights.push(layout.height)));
-        return true;
-      });`);
-    await request({ path: path.join(repo, "src", "b.js") });
-    await waitForState((s) => s.code[0]?.text === B_JS && s.proj === path.basename(repo), "src/b.js in its repository");
-    await settlePage(app.driver);
-    const { heights, height } = await app.driver.executeScript(
-      "return { heights: window.__editorHeights, height: document.getElementById('editor').clientHeight };");
-    assert.ok(height > 0);
-    assert.deepEqual(heights.filter((h) => h > 0), [height], "the heights the editor was laid out at");
-  });
+  for (const way of [
+    { face: "code", shown: (s) => s.code[0]?.text === B_JS,
+      open: (repo) => request({ path: path.join(repo, "src", "b.js") }) },
+    { face: "diff", shown: (s) => s.diff[0]?.modified === "first\nsecond\n",
+      open: async (repo) => {
+        await request({ path: repo });
+        await waitForState((s) => s.changed.length === 3, "the repository in the side bar");
+        await app.driver.findElement(By.css('#changed .row[data-path="a.txt"]')).click();
+      } },
+  ]) {
+    test(`a file opened into the empty page in the ${way.face} editor is laid out once, at the size it keeps`, { timeout: TEST_TIMEOUT }, async () => {
+      const repo = repoFor();
+      await freshEditor();
+      await app.driver.executeScript(`
+        return import("/codeedit-2.mjs").then(({ monaco }) => {
+          window.__editorHeights = [];
+          monaco.editor.onDidCreateEditor((editor) =>
+            editor.onDidLayoutChange((layout) => window.__editorHeights.push(layout.height)));
+          return true;
+        });`);
+      await way.open(repo);
+      await waitForState((s) => way.shown(s) && s.proj === path.basename(repo), "the file in its repository");
+      await settlePage(app.driver);
+      const { heights, height } = await app.driver.executeScript(
+        "return { heights: window.__editorHeights, height: document.getElementById('editor').clientHeight };");
+      assert.ok(height > 0 && heights.length > 0);
+      assert.deepEqual([...new Set(heights.filter((h) => h > 0))], [height], "the heights its editors were laid out at");
+    });
+  }
 
   test("the finder's list scrolls with the selection through all 60 results, and a click picks", { timeout: TEST_TIMEOUT }, async () => {
     const extra = {};
