@@ -353,8 +353,8 @@ function unusableFolders(...names) {
   return vars;
 }
 
-// The first board page of a run comes right after the splash page: no probe has
-// waited for the filter, and a fresh cache folder has it compiled while the board loads.
+// The run's first board page follows the splash page at once: no probe has waited
+// for the filter, which a fresh cache folder has still to compile.
 describe("a board page that leaves for another host as it starts", { timeout: 60_000 }, () => {
   test("is decided before its request", async () => {
     const to = `${other.url}/at-once`;
