@@ -16,7 +16,7 @@ import { startEnvironment } from "../tests/e2e/lib/harness.mjs";
 import { startProcess } from "../tests/e2e/lib/processes.mjs";
 import { waitFor, withTimeout } from "../tests/e2e/lib/wait.mjs";
 import {
-  BUILD, buildTargets, describe, fixtureRepo, mainWindowSettled, median, openEditorWindow, runsFromArguments,
+  BUILD, buildTargets, describe, fixtureRepo, mainWindowSettled, openEditorWindow, ratioOfMedians, runsFromArguments,
 } from "./lib/page_bench.mjs";
 
 const runs = runsFromArguments(7);
@@ -95,5 +95,5 @@ for (const [index, setup] of SETUPS.entries()) {
   console.log(`  ${setup.name}:`);
   console.log("    " + describe("application", app));
   console.log("    " + describe("bare window", bare));
-  console.log(`    ratio of medians: ${(median(app) / median(bare)).toFixed(2)}`);
+  console.log(`    ratio of medians: ${ratioOfMedians(app, bare)}`);
 }

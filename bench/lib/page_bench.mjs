@@ -85,6 +85,25 @@ export function median(values) {
   return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
 }
 
+// The ratio of two sides' medians, with the 5th and 95th percentiles of that ratio
+// over resamplings of each side's runs: on a shared machine one pass's ratio moves by
+// more than most changes do. The seed is fixed, so the same runs give the same line.
+export function ratioOfMedians(numerator, denominator, resamplings = 2000) {
+  // mulberry32: 32-bit integer steps, exact in JavaScript's numbers.
+  let seed = 1;
+  const random = () => {
+    seed = (seed + 0x6d2b79f5) | 0;
+    let t = Math.imul(seed ^ (seed >>> 15), 1 | seed);
+    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+  const resample = (values) => values.map(() => values[Math.floor(random() * values.length)]);
+  const ratios = Array.from({ length: resamplings },
+    () => median(resample(numerator)) / median(resample(denominator))).sort((a, b) => a - b);
+  const ratio = median(numerator) / median(denominator);
+  return `${ratio.toFixed(2)} (5th–95th percentile over resampled runs: ${ratios[Math.floor(resamplings * 0.05)].toFixed(2)}–${ratios[Math.floor(resamplings * 0.95)].toFixed(2)})`;
+}
+
 // One line per side: the median with the range, then the runs in their order.
 export function describe(label, values, unit = "ms") {
   const fixed = (v) => v.toFixed(1);
