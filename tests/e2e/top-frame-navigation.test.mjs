@@ -342,6 +342,11 @@ describe("a main window and the editor window", { timeout: 240_000 }, () => {
   });
 });
 
+// Everything the run's programs have written to their logs so far.
+function loggedBy(app) {
+  return fs.readdirSync(app.logs).map((name) => fs.readFileSync(path.join(app.logs, name), "utf8")).join("");
+}
+
 // Folder variables that name a file: nothing can be made under them.
 function unusableFolders(...names) {
   const vars = {};
@@ -381,8 +386,7 @@ describe("a window whose cache folder cannot be written", { timeout: 60_000 }, (
 
   test("still decides before the request: the filter is kept in the runtime folder", async () => {
     await untilFilterInPlace(app, app.driver, other);
-    const logged = fs.readdirSync(app.logs).map((name) => fs.readFileSync(path.join(app.logs, name), "utf8")).join("");
-    assert.equal(logged.includes(FILTER_MISSING), false);
+    assert.equal(loggedBy(app).includes(FILTER_MISSING), false);
   });
 });
 
@@ -401,7 +405,7 @@ describe("a window whose navigation filter is missing", { timeout: 120_000 }, ()
   });
   after(() => app?.stop());
 
-  const logged = () => fs.readdirSync(app.logs).map((name) => fs.readFileSync(path.join(app.logs, name), "utf8")).join("");
+  const logged = () => loggedBy(app);
 
   test("says so once on standard error", async () => {
     await waitFor(() => logged().includes(FILTER_MISSING), { what: "the message" });
