@@ -2,13 +2,16 @@
 // the page started it: an address of another host goes to the system opener, that
 // host hears nothing, and the window keeps its page (the editor window its unsaved
 // edit). Frames and sub-resources of other hosts still load, another host's sign-in
-// is never shown, a cache folder that cannot be written changes none of this, and a
-// window whose filter is missing still never shows another host.
+// is never shown, a filter still being read or a cache folder that cannot be written
+// changes none of this, and a window whose filter is missing still never shows
+// another host.
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { By } from "selenium-webdriver";
+import { APPLICATION_ID } from "./lib/app.mjs";
 import { startEnvironment } from "./lib/harness.mjs";
 import { dragOnto, windowPoint } from "./lib/drag.mjs";
 import { EDITOR_PAGE, makeUnsavedEdit, openEditorWindow } from "./lib/editor-window.mjs";
@@ -370,6 +373,58 @@ describe("a board page that leaves for another host as it starts", { timeout: 60
     try {
       await waitFor(() => app.openedUrls().includes(to) || null, { what: "the address at the opener" });
       assert.deepEqual(other.requests().filter((request) => request.path === "/at-once"), []);
+    } finally {
+      await app.stop();
+    }
+  });
+});
+
+// A filter store that answers only when let go: each compiled list of an earlier run
+// becomes a pipe, whose reader waits until the test opens and closes its other end.
+function holdFilterStore(desktop) {
+  const folder = path.join(desktop.cacheHome, APPLICATION_ID, "navigation-filters");
+  const pipes = fs.readdirSync(folder).map((name) => path.join(folder, name));
+  for (const pipe of pipes) {
+    fs.rmSync(pipe);
+    execFileSync("mkfifo", [pipe]);
+  }
+  // Lets go of the pipe the store waits on; false while it waits on none.
+  return () => pipes.some((pipe) => {
+    try {
+      fs.closeSync(fs.openSync(pipe, fs.constants.O_WRONLY | fs.constants.O_NONBLOCK));
+      return true;
+    } catch (error) {
+      if (error.code === "ENXIO" || error.code === "ENOENT") return false;
+      throw error;
+    }
+  });
+}
+
+describe("a board page that leaves for another host while its window's filter is still being read", { timeout: 90_000 }, () => {
+  test("waits for the filter and is decided before its request", async () => {
+    const first = await env.launch();
+    const { desktop } = first;
+    const port = new URL(first.baseUrl).port;
+    try {
+      await waitForUrl(first.driver, `${first.baseUrl}/`);
+      await untilFilterInPlace(first, first.driver, other);
+    } finally {
+      await first.stop();
+    }
+    const letGo = holdFilterStore(desktop);
+    const to = `${other.url}/while-read`;
+    const left = `${other.url}/left-while-read`;
+    // The fetch, which no filter holds, tells the test that the page has asked to leave.
+    const leaving = `<!doctype html><title>leaving</title><script>location.href = ${JSON.stringify(to)};
+      fetch(${JSON.stringify(left)}, { mode: "no-cors" });</script>`;
+    const app = await env.launch({ desktop, serviceOptions: { port: Number(port) },
+      behaviours: [{ path: "/", status: 200, body: leaving, headers: { "content-type": "text/html; charset=utf-8" } }] });
+    try {
+      await waitFor(() => other.requests().some((request) => request.path === "/left-while-read") || null,
+        { what: "the page to have asked to leave" });
+      await waitFor(() => letGo() || null, { what: "the filter store to be read" });
+      await waitFor(() => app.openedUrls().includes(to) || null, { what: "the address at the opener" });
+      assert.deepEqual(other.requests().filter((request) => request.path === "/while-read"), []);
     } finally {
       await app.stop();
     }

@@ -113,15 +113,31 @@ void WebviewWindow::install_navigation_filter() {
   filter_requested_ = true;
   app_.navigation_filters().request(options_.web_host, [weak = weak_from_this()](WebKitUserContentFilter* filter) {
     const auto window = weak.lock();
-    if (!window || window->destroyed_ || !filter) return;
-    webkit_user_content_manager_add_filter(window->content_manager_.get(), filter);
-    window->filter_in_place_ = true;
+    if (!window || window->destroyed_) return;
+    if (filter) webkit_user_content_manager_add_filter(window->content_manager_.get(), filter);
+    window->filter_in_place_ = filter != nullptr;
+    window->filter_settled_ = true;
+    for (auto& decision : std::exchange(window->held_navigations_, {})) webkit_policy_decision_use(decision.get());
   });
+}
+
+bool WebviewWindow::held_for_filter(WebKitPolicyDecision* decision, const std::string& uri) {
+  // The application's own load has been allowed already, and the filter never blocks
+  // the window's web host; any other web address would reach its host before the
+  // filter could refuse it.
+  if (filter_settled_ || !options_.on_navigation || !is_web_address(uri) || allowed_load_ == uri) return false;
+  const auto url = platform::url::parse(uri);
+  if (url && options_.web_host && url->host == options_.web_host) return false;
+  install_navigation_filter();
+  if (filter_settled_) return false;
+  held_navigations_.push_back(retain(decision));
+  return true;
 }
 
 void WebviewWindow::destroy() {
   if (destroyed_ || !window_) return;
   destroyed_ = true;
+  for (auto& decision : std::exchange(held_navigations_, {})) webkit_policy_decision_ignore(decision.get());
   g_signal_handlers_disconnect_by_data(window_.get(), this);
   g_signal_handlers_disconnect_by_data(view_.get(), this);
   g_signal_handlers_disconnect_by_data(content_manager_.get(), this);
@@ -260,7 +276,7 @@ bool WebviewWindow::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDe
           type == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED || type == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED;
       switch (navigation_stage(uri, link_or_form, webkit_navigation_action_is_user_gesture(action))) {
         case NavigationStage::Load:
-          return false;
+          return held_for_filter(decision, uri);
         case NavigationStage::AskNow:
           if (navigation_allowed(uri)) return false;
           break;
@@ -367,7 +383,7 @@ void WebviewWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, 
     const char* uri = webkit_web_view_get_uri(view);
     trace_load_finished(uri ? uri : "");
     // Asked for once the window's own embedded page is on screen, so that its start
-    // does not wait on it; until the filter is in place, answers are decided instead.
+    // does not wait on it; until the filter is settled, navigations to other hosts wait.
     static_cast<WebviewWindow*>(self)->install_navigation_filter();
     static_cast<WebviewWindow*>(self)->app_.page_load_finished();
   }

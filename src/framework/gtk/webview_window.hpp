@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "framework/builder.hpp"
 #include "framework/gtk/gobject_ptr.hpp"
@@ -64,6 +65,9 @@ class WebviewWindow : public Window, public std::enable_shared_from_this<Webview
   Status act(std::function<Status(WebviewWindow&)> operation);
   void load_committed();
   void install_navigation_filter();
+  // Keeps a navigation to a web address waiting until the filter is settled; true
+  // when it waits.
+  bool held_for_filter(WebKitPolicyDecision* decision, const std::string& uri);
   void load_failed(WebKitLoadEvent event, const std::string& uri, const GError* error);
   void top_frame_blocked(const std::string& uri);
   void note_redirect(WebKitNavigationAction* action, const std::string& uri);
@@ -97,10 +101,13 @@ class WebviewWindow : public Window, public std::enable_shared_from_this<Webview
   std::shared_ptr<Transfers> transfers_ = std::make_shared<Transfers>();
   std::optional<std::string> allowed_load_;
   // The content filter that blocks the top frame's web documents of other hosts is
-  // in the view's content manager; until then (or when it could not be compiled)
-  // those are refused at their answer instead.
+  // in the view's content manager; when it could not be compiled, those are refused
+  // at their answer instead. Until either is known, navigations to web addresses
+  // other than the application's own loads wait.
   bool filter_requested_ = false;
   bool filter_in_place_ = false;
+  bool filter_settled_ = false;
+  std::vector<GObjectPtr<WebKitPolicyDecision>> held_navigations_;
   // The address the top frame's current load was last redirected to: a blocked
   // redirect is reported under the address it left.
   std::optional<std::string> top_redirect_;

@@ -59,10 +59,10 @@ export async function startOtherHost({ address = null } = {}) {
   };
 }
 
-// A window asks for its navigation filter once its own page has loaded, and decides at
-// the answer until the filter is in place: a probe of a script's location change in
-// the page of `driver` is repeated until `other` no longer hears it. Each probe reaches
-// the opener of `app`.
+// Until a window's navigation filter is in place, a page's navigation to another host
+// waits for it; only a window without the filter decides at the answer. A probe of a
+// script's location change in the page of `driver` is repeated until `other` no longer
+// hears it. Each probe reaches the opener of `app`.
 export async function untilFilterInPlace(app, driver, other) {
   let probes = 0;
   await waitFor(async () => {
