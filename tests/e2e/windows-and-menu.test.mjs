@@ -70,14 +70,19 @@ async function visibleWindows() {
 }
 
 // The open panel reads the typed folder in the background and drops a Return that
-// comes before that has finished: Return is pressed again, while the panel has the
-// focus, until the panel goes.
-async function acceptPanel(panelId) {
+// comes before that has finished, and on a loaded machine a key typed while it is
+// still coming up can go elsewhere. So, while the panel has the focus, its location
+// field (Ctrl+L) gets the whole path typed anew, and Return, until the panel goes.
+async function acceptPanel(panelId, file) {
   await waitFor(async () => {
     if (!(await visibleWindows()).includes(panelId)) return true;
-    if ((await xdotool("getactivewindow")) === panelId) await xdotool("key", "Return");
+    if ((await xdotool("getactivewindow")) !== panelId) return false;
+    await xdotool("key", "ctrl+l");
+    await xdotool("key", "ctrl+a");
+    await xdotool("type", "--delay", "20", file);
+    await xdotool("key", "Return");
     return false;
-  }, { interval: 1000, timeout: 20_000, what: "the open panel to take the typed file" });
+  }, { interval: 1000, timeout: 40_000, what: "the open panel to take the typed file" });
 }
 
 // Each test starts its own run, with main alone on screen showing the board.
@@ -168,10 +173,7 @@ describe("windows and the menu", { timeout: 300_000 }, () => {
       const active = await xdotool("getactivewindow");
       return active !== mainId ? active : null;
     }, { what: "the open panel to take the focus" });
-    // Ctrl+L opens the panel's location field, so that no typed key goes elsewhere.
-    await xdotool("key", "ctrl+l");
-    await xdotool("type", "--delay", "20", file);
-    await acceptPanel(panelId);
+    await acceptPanel(panelId, file);
     // A new window with a web view of its own: slow on a loaded machine.
     const [editorId] = await waitFor(async () => {
       const found = await mainWindows({ visible: true, title: EDITOR_TITLE });
