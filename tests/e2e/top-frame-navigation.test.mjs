@@ -404,7 +404,6 @@ describe("a board page that leaves for another host while its window's filter is
   test("waits for the filter and is decided before its request", async () => {
     const first = await env.launch();
     const { desktop } = first;
-    const port = new URL(first.baseUrl).port;
     try {
       await waitForUrl(first.driver, `${first.baseUrl}/`);
       await untilFilterInPlace(first, first.driver, other);
@@ -417,7 +416,8 @@ describe("a board page that leaves for another host while its window's filter is
     // The fetch, which no filter holds, tells the test that the page has asked to leave.
     const leaving = `<!doctype html><title>leaving</title><script>location.href = ${JSON.stringify(to)};
       fetch(${JSON.stringify(left)}, { mode: "no-cors" });</script>`;
-    const app = await env.launch({ desktop, serviceOptions: { port: Number(port) },
+    // The filters are the same for a board on another port: a rule names the host alone.
+    const app = await env.launch({ desktop,
       behaviours: [{ path: "/", status: 200, body: leaving, headers: { "content-type": "text/html; charset=utf-8" } }] });
     try {
       await waitFor(() => other.requests().some((request) => request.path === "/left-while-read") || null,
