@@ -102,8 +102,8 @@ class WebviewWindow : public Window, public std::enable_shared_from_this<Webview
   std::optional<std::string> allowed_load_;
   // The content filter that blocks the top frame's web documents of other hosts is
   // in the view's content manager; when it could not be compiled, those are refused
-  // at their answer instead. Until either is known, navigations to web addresses
-  // other than the application's own loads wait.
+  // at their answer instead. Until either is known, navigations to web addresses of
+  // other hosts wait, unless the application itself asked for them.
   bool filter_requested_ = false;
   bool filter_in_place_ = false;
   bool filter_settled_ = false;
