@@ -361,15 +361,16 @@ function unusableFolders(...names) {
   return vars;
 }
 
+// A board whose page runs SCRIPT as it starts.
+const boardPageRunning = (script) => [{ path: "/", status: 200, headers: { "content-type": "text/html; charset=utf-8" },
+  body: `<!doctype html><title>leaving</title><script>${script}</script>` }];
+
 // The run's first board page follows the splash page at once: no probe has waited
 // for the filter, which a fresh cache folder has still to compile.
 describe("a board page that leaves for another host as it starts", { timeout: 60_000 }, () => {
   test("is decided before its request", async () => {
     const to = `${other.url}/at-once`;
-    const leaving = `<!doctype html><title>leaving</title><script>location.href = ${JSON.stringify(to)};</script>`;
-    const app = await env.launch({
-      behaviours: [{ path: "/", status: 200, body: leaving, headers: { "content-type": "text/html; charset=utf-8" } }],
-    });
+    const app = await env.launch({ behaviours: boardPageRunning(`location.href = ${JSON.stringify(to)};`) });
     try {
       await waitFor(() => app.openedUrls().includes(to) || null, { what: "the address at the opener" });
       assert.deepEqual(other.requests().filter((request) => request.path === "/at-once"), []);
@@ -414,11 +415,9 @@ describe("a board page that leaves for another host while its window's filter is
     const to = `${other.url}/while-read`;
     const left = `${other.url}/left-while-read`;
     // The fetch, which no filter holds, tells the test that the page has asked to leave.
-    const leaving = `<!doctype html><title>leaving</title><script>location.href = ${JSON.stringify(to)};
-      fetch(${JSON.stringify(left)}, { mode: "no-cors" });</script>`;
+    const leaving = `location.href = ${JSON.stringify(to)}; fetch(${JSON.stringify(left)}, { mode: "no-cors" });`;
     // The filters are the same for a board on another port: a rule names the host alone.
-    const app = await env.launch({ desktop,
-      behaviours: [{ path: "/", status: 200, body: leaving, headers: { "content-type": "text/html; charset=utf-8" } }] });
+    const app = await env.launch({ desktop, behaviours: boardPageRunning(leaving) });
     try {
       await waitFor(() => other.requests().some((request) => request.path === "/left-while-read") || null,
         { what: "the page to have asked to leave" });

@@ -109,14 +109,13 @@ void WebviewWindow::connect_signals() {
 
 void WebviewWindow::install_navigation_filter() {
   // A window without a navigation rule keeps every navigation.
-  if (filter_requested_ || !options_.on_navigation) return;
-  filter_requested_ = true;
+  if (filter_ != Filter::NotAsked || !options_.on_navigation) return;
+  filter_ = Filter::Asked;
   app_.navigation_filters().request(options_.web_host, [weak = weak_from_this()](WebKitUserContentFilter* filter) {
     const auto window = weak.lock();
     if (!window || window->destroyed_) return;
     if (filter) webkit_user_content_manager_add_filter(window->content_manager_.get(), filter);
-    window->filter_in_place_ = filter != nullptr;
-    window->filter_settled_ = true;
+    window->filter_ = filter ? Filter::InPlace : Filter::Missing;
     for (auto& decision : std::exchange(window->held_navigations_, {})) webkit_policy_decision_use(decision.get());
   });
 }
@@ -125,11 +124,11 @@ bool WebviewWindow::held_for_filter(WebKitPolicyDecision* decision, const std::s
   // The application's own load has been allowed already, and the filter never blocks
   // the window's web host; any other web address would reach its host before the
   // filter could refuse it.
-  if (filter_settled_ || !options_.on_navigation || !is_web_address(uri) || allowed_load_ == uri) return false;
+  if (filter_settled() || !options_.on_navigation || !is_web_address(uri) || allowed_load_ == uri) return false;
   const auto url = platform::url::parse(uri);
   if (url && options_.web_host && url->host == options_.web_host) return false;
   install_navigation_filter();
-  if (filter_settled_) return false;
+  if (filter_settled()) return false;
   held_navigations_.push_back(retain(decision));
   return true;
 }
@@ -294,7 +293,7 @@ bool WebviewWindow::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDe
       allowed_load_.reset();
       // With the filter in place, a web address the handler refuses never gets an
       // answer; without it, it is refused here, before it is shown.
-      const bool decided_before = filter_in_place_ && is_web_address(uri);
+      const bool decided_before = filter_ == Filter::InPlace && is_web_address(uri);
       if (!native_load && !decided_before && !navigation_allowed(uri)) {
         webkit_policy_decision_ignore(decision);
         return true;

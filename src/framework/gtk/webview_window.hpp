@@ -68,6 +68,7 @@ class WebviewWindow : public Window, public std::enable_shared_from_this<Webview
   // Keeps a navigation to a web address waiting until the filter is settled; true
   // when it waits.
   bool held_for_filter(WebKitPolicyDecision* decision, const std::string& uri);
+  bool filter_settled() const { return filter_ == Filter::InPlace || filter_ == Filter::Missing; }
   void load_failed(WebKitLoadEvent event, const std::string& uri, const GError* error);
   void top_frame_blocked(const std::string& uri);
   void note_redirect(WebKitNavigationAction* action, const std::string& uri);
@@ -104,9 +105,8 @@ class WebviewWindow : public Window, public std::enable_shared_from_this<Webview
   // in the view's content manager; when it could not be compiled, those are refused
   // at their answer instead. Until either is known, navigations to web addresses of
   // other hosts wait, unless the application itself asked for them.
-  bool filter_requested_ = false;
-  bool filter_in_place_ = false;
-  bool filter_settled_ = false;
+  enum class Filter { NotAsked, Asked, InPlace, Missing };
+  Filter filter_ = Filter::NotAsked;
   std::vector<GObjectPtr<WebKitPolicyDecision>> held_navigations_;
   // The address the top frame's current load was last redirected to: a blocked
   // redirect is reported under the address it left.
