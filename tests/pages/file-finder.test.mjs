@@ -1,15 +1,8 @@
-// The editor page's file-finder ranking, taken from the page's module and run in a
-// fresh global.
+// The editor page's file-finder ranking, the module its worker is built from.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { pageDeclarations } from "./lib/page-module.mjs";
+import { finderLists, fuzzy, oneCharacterTexts, tableRanking } from "../../web/editor/finder-ranking.js";
 import { walkedRanking } from "./lib/walked-ranking.mjs";
-
-const names = ["lastSegment", "SURROGATE_PAIR", "characters", "finderCache", "finderLists", "FINDER_LIMIT", "finderHits",
-  "finderText", "fuzzy", "ONE_CHARACTER", "oneCharacterTexts", "tableRanking"];
-const context = pageDeclarations(names, ["fuzzy", "finderLists", "oneCharacterTexts", "tableRanking"]);
-// Arrays made in the context are compared by value in this realm.
-const fuzzy = (query, paths) => [...context.fuzzy(query, paths)];
 
 test("the worked example ranks the five paths in their order", () => {
   const ranked = ["src/editor.rs", "docs/EDITING.md", "web/editor.html", "src/main/edit/x.rs", "e/d/i/t.txt"];
@@ -84,19 +77,19 @@ test("the ranking equals the step-by-step walk on many paths and queries", () =>
 
 test("a list's one-character rankings answer every one-character query as the ranking does", () => {
   const paths = ["src/Main.rs", "src/é/b b.txt", "emoji/😀x.md", "bare", "lone\ud800/x"];
-  const texts = [...context.oneCharacterTexts(context.finderLists(paths).lower)];
+  const texts = oneCharacterTexts(finderLists(paths).lower);
   // Those most paths hold first; no blank, and a lone surrogate half is no character.
   const held = texts.map((text) => paths.filter((path) => path.toLowerCase().includes(text)).length);
   assert.deepEqual(held, held.toSorted((a, b) => b - a));
   assert.equal(texts[0], "/");
   assert.deepEqual(texts.toSorted(), [".", "/", "a", "b", "c", "d", "e", "i", "j", "l", "m", "n", "o", "r", "s", "t", "x", "é", "😀"].toSorted());
-  const table = (complete, held = texts) => ({ shown: new Map(held.map((text) => [text, context.fuzzy(text, paths)])), complete });
+  const table = (complete, held = texts) => ({ shown: new Map(held.map((text) => [text, fuzzy(text, paths)])), complete });
   const full = table(true);
   for (const query of [...texts, "M", " s ", "q", "É", "😀"]) {
-    assert.deepEqual([...context.tableRanking(full, query)], walkedRanking(query, paths), JSON.stringify(query));
+    assert.deepEqual(tableRanking(full, query), walkedRanking(query, paths), JSON.stringify(query));
   }
   // Not one character, or not in an unfinished table: the worker ranks it.
-  for (const query of ["sr", "\ud800", "\u0130"]) assert.equal(context.tableRanking(full, query), null, JSON.stringify(query));
-  assert.equal(context.tableRanking(table(false, ["s"]), "q"), null);
-  assert.deepEqual([...context.tableRanking(table(false, ["s"]), "S")], walkedRanking("s", paths));
+  for (const query of ["sr", "\ud800", "\u0130"]) assert.equal(tableRanking(full, query), null, JSON.stringify(query));
+  assert.equal(tableRanking(table(false, ["s"]), "q"), null);
+  assert.deepEqual(tableRanking(table(false, ["s"]), "S"), walkedRanking("s", paths));
 });

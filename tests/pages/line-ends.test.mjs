@@ -1,12 +1,8 @@
-// The editor page's record of a file's byte-order mark and line ends, taken from the
-// page's module and run in a fresh global against a buffer of lines that edits change
-// as the editor's buffer does.
+// The editor page's record of a file's byte-order mark and line ends, run against a
+// buffer of lines that edits change as the editor's buffer does.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { pageDeclarations } from "./lib/page-module.mjs";
-
-const page = pageDeclarations(["BOM", "SPLICE_LIMIT", "diskForm", "lineBreaks", "followEdits", "diskText"],
-  ["diskForm", "followEdits", "diskText"]);
+import { diskForm, diskText, followEdits } from "../../web/editor/disk-form.js";
 
 const range = (startLineNumber, startColumn, endLineNumber, endColumn) =>
   ({ startLineNumber, startColumn, endLineNumber, endColumn });
@@ -26,11 +22,11 @@ function apply(lines, change) {
 
 // The text a save writes after CHANGES (one edit's, in the editor's order) on TEXT.
 function savedAfter(text, changes) {
-  const form = page.diskForm(text, 1);
-  page.followEdits(form, changes);
+  const form = diskForm(text, 1);
+  followEdits(form, changes);
   const lines = changes.reduce(apply, linesOf(text));
   assert.equal(form.ends.length, lines.length, "one end per line");
-  return page.diskText(lines, form);
+  return diskText(lines, form);
 }
 
 test("an unedited text is given back byte for byte", () => {

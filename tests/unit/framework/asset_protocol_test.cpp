@@ -7,12 +7,14 @@
 
 #include "config/context.hpp"
 #include "framework/asset_protocol.hpp"
+#include "framework/page_links.hpp"
 
 namespace tessvane::framework {
 namespace {
 
 const std::filesystem::path web = TESSVANE_SOURCE_DIR "/web";
-// The build bundles the editor component here; it is embedded beside the files of web/.
+// The build bundles the editor component and the editor page here; they are embedded
+// beside the files of web/, the page in place of its source there.
 const std::filesystem::path web_generated = TESSVANE_WEB_GENERATED;
 
 std::string file(const std::filesystem::path& path) {
@@ -28,7 +30,7 @@ std::string served(const Assets& assets, std::string_view path) {
 
 TEST(AssetProtocol, ServesPagesWithTheFallbackOrder) {
   const auto assets = config::embedded_assets();
-  const std::string index = file(web / "index.html"), editor = file(web / "editor.html");
+  const std::string index = file(web / "index.html"), editor = file(web_generated / "editor.html");
   const std::pair<const char*, const std::string*> cases[] = {
       {"", &index},           {"/", &index},           {"/index.html", &index},
       {"/index.html/", &index}, {"/editor", &editor},  {"/editor.html", &editor},
@@ -70,6 +72,7 @@ TEST(EmbeddedAssets, EveryWebFileIsCarriedWholeAndEveryScriptHasItsDigest) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
       if (!entry.is_regular_file()) continue;
       const auto name = entry.path().filename().string();
+      if (folder == web && std::filesystem::exists(web_generated / name)) continue;
       ++files;
       const auto content = file(entry.path());
       const auto stored = assets.get("/" + name);
@@ -95,6 +98,18 @@ TEST(EmbeddedAssets, TheEditorComponentIsServedUnderItsOwnNames) {
   const std::vector<std::string> expected = {digest_of(file(web_generated / "codeedit-2.mjs")),
                                              digest_of(file(web / "tessvane-icons.js"))};
   EXPECT_EQ(std::vector<std::string>(assets.script_digests().begin(), assets.script_digests().end()), expected);
+}
+
+// A page's own scripts are inside it as it is embedded: every file it loads from its
+// origin has a key of its own.
+TEST(EmbeddedAssets, EveryFileAPageLoadsIsCarried) {
+  const auto assets = config::embedded_assets();
+  for (const char* page : {"/index.html", "/editor.html"}) {
+    const auto html = assets.get(page);
+    ASSERT_TRUE(html) << page;
+    for (const auto& key : page_links(std::string(html->begin(), html->end())))
+      EXPECT_TRUE(assets.get(key)) << page << " loads " << key;
+  }
 }
 
 }  // namespace

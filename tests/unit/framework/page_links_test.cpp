@@ -36,7 +36,7 @@ TEST(PageLinks, FindsWhatTheMarkupLoadsOnItsOwnOrigin) {
 }
 
 TEST(PageLinks, TheEditorPageLoadsItsComponentAndStyleSheet) {
-  std::ifstream in(std::filesystem::path(TESSVANE_SOURCE_DIR) / "web/editor.html", std::ios::binary);
+  std::ifstream in(std::filesystem::path(TESSVANE_WEB_GENERATED) / "editor.html", std::ios::binary);
   const std::string html{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   const Keys keys = page_links(html);
   for (const char* key : {"/codeedit-2.mjs", "/codeedit-2.css", "/tessvane-icons.js"})
