@@ -23,17 +23,28 @@ nlohmann::json top_frame_documents(const std::string& url_filter) {
   return {{"url-filter", url_filter}, {"resource-type", {"document"}}, {"load-context", {"top-frame"}}};
 }
 
+// Matches a written-out web address exactly when its host is `host`. WebKit matches
+// the address as its URL parser writes it: user information, when there is any,
+// ends at the address's first "@", which comes before any "/" (an "@" or "/" inside
+// it is percent-encoded); a port is digits; the path of an http or https address
+// starts with "/". So the optional group takes either nothing or all of the user
+// information. Taking nothing where there is user information puts the host at its
+// start, where neither a port nor "/" can follow it before that "@". Otherwise the
+// host has to end where the address's host ends: what follows that is ":" or "/",
+// which no domain or IPv4 address holds, and an IPv6 address ends at its only "]".
+std::string exact_host_filter(const std::string& host_pattern) {
+  return "^https?://([^/@]*@)?" + host_pattern + "(:[0-9]+)?/";
+}
+
 }  // namespace
 
-Result<std::string> top_frame_rule_list(const std::optional<std::string>& web_host) {
+Result<std::string> top_frame_rule_list(const std::vector<std::string>& hosts) {
   auto rules = nlohmann::json::array();
   rules.push_back({{"trigger", top_frame_documents("^https?://")}, {"action", {{"type", "block"}}}});
-  if (web_host) {
-    const auto host = literal_pattern(*web_host);
-    if (!host) return fail(host.error());
-    // Only the host counts: any user information before it, any port after it. A
-    // web address always has a path, so the host is followed by ":" or "/".
-    rules.push_back({{"trigger", top_frame_documents("^https?://([^/@]*@)?" + *host + "[:/]")},
+  for (const auto& host : hosts) {
+    const auto pattern = literal_pattern(host);
+    if (!pattern) return fail(pattern.error());
+    rules.push_back({{"trigger", top_frame_documents(exact_host_filter(*pattern))},
                      {"action", {{"type", "ignore-previous-rules"}}}});
   }
   return rules.dump();

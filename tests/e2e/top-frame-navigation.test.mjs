@@ -1,6 +1,6 @@
 // Every top-frame navigation of a window is decided before a request leaves, however
-// the page started it: an address of another host goes to the system opener, that
-// host hears nothing, and the window keeps its page (the editor window its unsaved
+// the page started it: an address of another host (also one whose user information
+// spells the board's host) goes to the system opener, that host hears nothing, and the window keeps its page (the editor window its unsaved
 // edit). Frames and sub-resources of other hosts still load, another host's sign-in
 // is never shown, a filter still being read or a cache folder that cannot be written
 // changes none of this, and a window whose filter is missing still never shows
@@ -162,6 +162,73 @@ describe("a main window and the editor window", { timeout: 240_000 }, () => {
       const kind = leavingKinds.find((k) => k.slug === "svg-link");
       const page = await openKind(kind, to);
       await assertRefused({ app, driver, kind, to, assertKept: keptPage(page) });
+    });
+  });
+
+  // The other host's address with user information that spells the board's host and
+  // port: its host is still the other one.
+  const spelled = (path) => `http://${new URL(board).host}@${new URL(other.url).host}${path}`;
+
+  describe("the main window refuses before any request an address whose user information spells the board host", () => {
+    for (const kind of [{ slug: "link", name: "a link", html: (to) => `<a id="go" href="${to}">go</a>` },
+      { slug: "pop-up", name: "a pop-up", html: (to) => `<a id="go" target="_blank" href="${to}">go</a>` },
+      ...leavingKinds]) {
+      test(kind.name, async () => {
+        const to = spelled(`/spelled/${kind.slug}`);
+        const page = await openKind(kind, to);
+        await assertRefused({ app, driver, kind, to, assertKept: keptPage(page) });
+      });
+    }
+    test("a redirect of the board", async () => {
+      const to = spelled("/spelled/redirected");
+      const kind = { slug: "spelled-redirect", html: () => `<a id="go" href="${board}/redirect?to=${encodeURIComponent(to)}">go</a>` };
+      const page = await openKind(kind, to);
+      // WebKit takes the user information off a redirect's target before asking.
+      await assertRefused({ app, driver, kind, to, asks: `${other.url}/spelled/redirected`, assertKept: keptPage(page) });
+    });
+    for (const { name, slug, answer } of [
+      { name: "a board page's script outside a user's gesture", slug: "at-load",
+        answer: (to) => ({ body: `<script>location.href = ${JSON.stringify(to)};</script>` }) },
+      { name: "a board page's Refresh header", slug: "refresh-header",
+        answer: (to) => ({ headers: { refresh: `0;url=${to}` } }) },
+    ]) {
+      test(name, async () => {
+        const to = spelled(`/spelled/${slug}`);
+        const path = `/spelled-${slug}`;
+        const { headers = {}, body = "" } = answer(to);
+        app.service.setBehaviour({ path, status: 200, headers: { "content-type": "text/html; charset=utf-8", ...headers },
+          body: `<!doctype html><title>${slug}</title><p><a id="sentinel" href="${SENTINEL}">sentinel</a></p>${body}` });
+        const seen = observe(app);
+        const mark = seen.mark();
+        await driver.get(`${board}${path}`);
+        await waitFor(() => seen.opened(mark).includes(to) || null, { what: `the opener to receive ${to}` });
+        await driver.executeScript("window.keptDocument = true;");
+        assert.deepEqual(await seen.openedUpToSentinel(driver, mark), [to], "handed over exactly once");
+        assert.deepEqual(seen.heard(mark), [], "the other host heard nothing");
+        await keptPage(`${board}${path}`)(driver);
+      });
+    }
+    test("a link dropped onto the window", async () => {
+      const to = spelled("/spelled/dropped");
+      const page = await openKind({ slug: "spelled-drop-zone", html: () => DROP_ZONE }, to);
+      const seen = observe(app);
+      const mark = seen.mark();
+      await dragOnto(env, { kind: "link", value: to, to: await dropPoint("Tessvane") });
+      await waitFor(() => seen.opened(mark).includes(to) || null, { what: `the opener to receive ${to}` });
+      assert.deepEqual(await seen.openedUpToSentinel(driver, mark), [to], "handed over exactly once");
+      assert.deepEqual(seen.heard(mark), [], "the other host heard nothing");
+      await keptPage(page)(driver);
+    });
+    test("user information before the board host stays in the window", async () => {
+      const to = `http://someone:pw@${new URL(board).host}/boards/beta`;
+      await openKind({ slug: "board-user-information", html: () => `<a id="go" href="${to}">go</a>` }, to);
+      const seen = observe(app);
+      const mark = seen.mark();
+      await click(driver, "go");
+      await waitForUrl(driver, (url) => new URL(url).host === new URL(board).host && new URL(url).pathname === "/boards/beta");
+      assert.deepEqual(await seen.openedUpToSentinel(driver, mark,
+        { id: "mailto", address: "mailto:someone@example.com" }), []);
+      assert.deepEqual(seen.heard(mark), []);
     });
   });
 
@@ -345,11 +412,6 @@ describe("a main window and the editor window", { timeout: 240_000 }, () => {
   });
 });
 
-// Everything the run's programs have written to their logs so far.
-function loggedBy(app) {
-  return fs.readdirSync(app.logs).map((name) => fs.readFileSync(path.join(app.logs, name), "utf8")).join("");
-}
-
 // Folder variables that name a file: nothing can be made under them.
 function unusableFolders(...names) {
   const vars = {};
@@ -440,7 +502,7 @@ describe("a window whose cache folder cannot be written", { timeout: 60_000 }, (
 
   test("still decides before the request: the filter is kept in the runtime folder", async () => {
     await untilFilterInPlace(app, app.driver, other);
-    assert.equal(loggedBy(app).includes(FILTER_MISSING), false);
+    assert.equal(app.logged().includes(FILTER_MISSING), false);
   });
 });
 
@@ -459,7 +521,7 @@ describe("a window whose navigation filter is missing", { timeout: 120_000 }, ()
   });
   after(() => app?.stop());
 
-  const logged = () => loggedBy(app);
+  const logged = () => app.logged();
 
   test("says so once on standard error", async () => {
     await waitFor(() => logged().includes(FILTER_MISSING), { what: "the message" });

@@ -50,7 +50,7 @@ void NavigationFilters::request(const std::optional<std::string>& web_host, Read
   }
   entry.waiting.push_back(std::move(ready));
   if (!added) return;
-  const auto rule_list = top_frame_rule_list(web_host);
+  const auto rule_list = top_frame_rule_list(web_host ? std::vector<std::string>{*web_host} : std::vector<std::string>{});
   if (!rule_list) {
     settle(entry, rule_list.error());
     return;

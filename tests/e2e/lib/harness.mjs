@@ -119,6 +119,8 @@ export async function startEnvironment({ openbox = false } = {}) {
       const baseUrl = `http://127.0.0.1:${port}`;
 
       const appEnv = { ...shared, ...desktop.env, TESSVANE_URL: tessvaneUrl(baseUrl), ...extraEnv };
+      // Everything the run's programs have written to their logs so far.
+      const logged = () => fs.readdirSync(runLogs).map((name) => fs.readFileSync(path.join(runLogs, name), "utf8")).join("");
       const stopRun = async () => {
         try {
           while (runStops.length) await runStops.pop()().catch(() => {});
@@ -141,6 +143,7 @@ export async function startEnvironment({ openbox = false } = {}) {
           openedUrls: desktop.openedUrls,
           settledOpenedUrls: desktop.settledOpenedUrls,
           logs: runLogs,
+          logged,
           stop: stopRun,
         };
         return current;

@@ -31,6 +31,13 @@ TEST(NavigationAllowed, KeepsTheBaseHostAndHandsEverythingElseToTheOpener) {
       {"board.example", "tessvane-app://localhost/index.html", true},
       {"127.0.0.1", "http://localhost:9000/", false},
       {"[::1]", "http://[::1]:9000/", true},
+      // User information that spells the base host names no host.
+      {"127.0.0.1", "http://127.0.0.1:1@127.0.0.2:8080/x", false},
+      {"127.0.0.1", "http://127.0.0.1@127.0.0.2/x", false},
+      {"127.0.0.1", "http://x:127.0.0.1@127.0.0.2/x", false},
+      {"127.0.0.1", "http://someone:pw@127.0.0.1:8080/x", true},
+      {"board.example", "https://board.example:443@other.example/", false},
+      {"[::1]", "http://[::1]:1@[::2]/", false},
       {std::nullopt, "https://board.example/", false},
       {std::nullopt, "file:///x", false},
       {std::nullopt, "about:blank", true},
