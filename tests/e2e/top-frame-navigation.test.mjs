@@ -552,3 +552,51 @@ describe("a window whose navigation filter is missing", { timeout: 120_000 }, ()
     });
   }
 });
+
+// The filter wrongly lets the other host through (the test's own variable, read only
+// under automation): the window's own rule still decides the answer, so that host's
+// page is never shown, and the window says that the filter let it through, a line
+// that fails the run.
+describe("a window whose navigation filter lets another host through", { timeout: 60_000 }, () => {
+  test("never shows that host's page, hands its address over and names the filter's fault", async () => {
+    const app = await env.launch({ env: { TESSVANE_TEST_FILTER_WIDENED_FOR: new URL(other.url).hostname } });
+    let running = true;
+    try {
+      const { driver } = app;
+      const board = app.baseUrl;
+      await waitForUrl(driver, `${board}/`);
+      const to = `${other.url}/widened`;
+      const top = "/files/widened.html";
+      app.service.setFile(top, kindPages({ slug: "widened", html: () => `<a id="go" href="${to}">go</a>` }, "",
+        { sentinel: SENTINEL }).top);
+      await driver.get(`${board}${top}`);
+      await driver.executeScript("window.keptDocument = true;");
+      const seen = observe(app);
+      const mark = seen.mark();
+      await click(driver, "go");
+      await waitFor(() => seen.opened(mark).includes(to) || null, { what: `the opener to receive ${to}` });
+      assert.deepEqual(await seen.openedUpToSentinel(driver, mark), [to], "handed over exactly once");
+      assert.deepEqual(seen.heard(mark).map((entry) => entry.path), ["/widened"], "the filter let the request go");
+      assert.equal(await currentUrl(driver), `${board}${top}`);
+      assert.equal(await driver.executeScript("return window.keptDocument === true;"), true, "the same document");
+      const line = `navigation: the filter let ${to} through`;
+      assert.deepEqual(app.logged().split("\n").filter((text) => text.startsWith("navigation: ")), [line]);
+      running = false;
+      await assert.rejects(app.stop(), (error) => error.message.includes(line), "the run fails on the line");
+    } finally {
+      if (running) await app.stop();
+    }
+  });
+
+  test("is not widened by the variable in a run without automation", async () => {
+    const to = `${other.url}/not-widened`;
+    const app = await env.launch({ automation: false, env: { TESSVANE_TEST_FILTER_WIDENED_FOR: new URL(other.url).hostname },
+      behaviours: boardPageRunning(`location.href = ${JSON.stringify(to)};`) });
+    try {
+      await waitFor(() => app.openedUrls().includes(to) || null, { what: "the address at the opener" });
+      assert.deepEqual(other.requests().filter((request) => request.path === "/not-widened"), []);
+    } finally {
+      await app.stop();
+    }
+  });
+});

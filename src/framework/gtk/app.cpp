@@ -23,6 +23,9 @@ namespace tessvane::framework::gtk {
 namespace {
 
 constexpr const char* automation_option = "automation";
+// Names a host that the navigation filters wrongly let through, for the tests of the
+// windows' own check; only a run under automation reads it.
+constexpr const char* widened_filter_variable = "TESSVANE_TEST_FILTER_WIDENED_FOR";
 // The signals by which the system or a terminal asks a program to end.
 constexpr int ending_signals[] = {SIGTERM, SIGINT, SIGHUP};
 
@@ -96,7 +99,10 @@ void GtkApp::start_up() {
   web_context_ = adopt(webkit_web_context_new());
   register_asset_scheme(web_context_.get(), context_.assets);
   downloads_ = std::make_unique<Downloads>(*this, web_context_.get());
-  navigation_filters_ = std::make_unique<NavigationFilters>(navigation_filter_folder(context_.configuration.identifier));
+  const char* widened = automation_ ? g_getenv(widened_filter_variable) : nullptr;
+  navigation_filters_ = std::make_unique<NavigationFilters>(
+      navigation_filter_folder(context_.configuration.identifier),
+      widened ? std::optional<std::string>(widened) : std::nullopt);
   set_default_window_icon(context_.default_window_icon);
   if (automation_) {
     webkit_web_context_set_automation_allowed(web_context_.get(), TRUE);

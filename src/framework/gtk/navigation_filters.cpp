@@ -39,7 +39,8 @@ struct NavigationFilters::PendingFilter {
   std::string identifier;
 };
 
-NavigationFilters::NavigationFilters(std::string folder) : folder_(std::move(folder)) {}
+NavigationFilters::NavigationFilters(std::string folder, std::optional<std::string> widened_for)
+    : folder_(std::move(folder)), widened_for_(std::move(widened_for)) {}
 
 void NavigationFilters::request(const std::optional<std::string>& web_host, Ready ready) {
   auto [it, added] = entries_.try_emplace(web_host);
@@ -50,7 +51,10 @@ void NavigationFilters::request(const std::optional<std::string>& web_host, Read
   }
   entry.waiting.push_back(std::move(ready));
   if (!added) return;
-  const auto rule_list = top_frame_rule_list(web_host ? std::vector<std::string>{*web_host} : std::vector<std::string>{});
+  std::vector<std::string> hosts;
+  if (web_host) hosts.push_back(*web_host);
+  if (widened_for_) hosts.push_back(*widened_for_);
+  const auto rule_list = top_frame_rule_list(hosts);
   if (!rule_list) {
     settle(entry, rule_list.error());
     return;

@@ -24,7 +24,10 @@ std::string navigation_filter_folder(const std::string& identifier);
 // On the main thread.
 class NavigationFilters {
  public:
-  explicit NavigationFilters(std::string folder);
+  // `widened_for`, when given, is a host that every filter lets through as well: a
+  // deliberately wrong filter, with which the tests see the window's own check at
+  // the answer catch what the filter missed.
+  NavigationFilters(std::string folder, std::optional<std::string> widened_for);
 
   // Calls `ready` once with the compiled filter for the web host, or with null when
   // there is none (the first such failure of the run is printed on standard error).
@@ -45,6 +48,7 @@ class NavigationFilters {
   static void on_compiled(GObject* store, GAsyncResult* result, gpointer pending);
 
   std::string folder_;
+  std::optional<std::string> widened_for_;
   GObjectPtr<WebKitUserContentFilterStore> store_;
   std::map<std::optional<std::string>, Entry> entries_;
   bool failure_reported_ = false;

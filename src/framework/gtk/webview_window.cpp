@@ -1,5 +1,7 @@
 #include "framework/gtk/webview_window.hpp"
 
+#include <cstdio>
+
 #include "framework/asset_protocol.hpp"
 #include "framework/gtk/app.hpp"
 #include "framework/gtk/background.hpp"
@@ -291,10 +293,13 @@ bool WebviewWindow::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDe
       const std::string uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
       const bool native_load = allowed_load_ == uri;
       allowed_load_.reset();
-      // With the filter in place, a web address the handler refuses never gets an
-      // answer; without it, it is refused here, before it is shown.
-      const bool decided_before = filter_ == Filter::InPlace && is_web_address(uri);
-      if (!native_load && !decided_before && !navigation_allowed(uri)) {
+      // The filter keeps a web address the handler refuses from ever being sent; the
+      // handler still decides every answer, so that a filter that lets too much
+      // through never shows another host. An answer it refuses while the filter is
+      // in place is the filter's fault, and is said so.
+      if (!native_load && !navigation_allowed(uri)) {
+        if (filter_ == Filter::InPlace && is_web_address(uri))
+          std::fprintf(stderr, "navigation: the filter let %s through\n", uri.c_str());
         webkit_policy_decision_ignore(decision);
         return true;
       }

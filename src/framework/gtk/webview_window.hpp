@@ -103,8 +103,9 @@ class WebviewWindow : public Window, public std::enable_shared_from_this<Webview
   std::optional<std::string> allowed_load_;
   // The content filter that blocks the top frame's web documents of other hosts is
   // in the view's content manager; when it could not be compiled, those are refused
-  // at their answer instead. Until either is known, navigations to web addresses of
-  // other hosts wait, unless the application itself asked for them.
+  // only at their answer, where every answer is decided in any case. Until either is
+  // known, navigations to web addresses of other hosts wait, unless the application
+  // itself asked for them.
   enum class Filter { NotAsked, Asked, InPlace, Missing };
   Filter filter_ = Filter::NotAsked;
   std::vector<GObjectPtr<WebKitPolicyDecision>> held_navigations_;

@@ -59,3 +59,12 @@ export async function launchApplication({ env, logDir, binary = applicationBinar
   }
   return { driver, stop };
 }
+
+/**
+ * Starts the application as a user would, without --automation and so without a
+ * WebDriver session. Returns `stop()`, which ends it.
+ */
+export function startApplication({ env, logDir, binary = applicationBinary(), args = [] }) {
+  const application = startProcess("application", binary, args, { env, logDir });
+  return { driver: null, stop: () => application.stop() };
+}

@@ -8,7 +8,7 @@ import os from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
 import { startBoardService } from "../../fixtures/board-service/board-service.mjs";
-import { APPLICATION_ID, launchApplication } from "./app.mjs";
+import { APPLICATION_ID, launchApplication, startApplication } from "./app.mjs";
 import { makeDesktopHome } from "./desktop-home.mjs";
 import { startFake } from "./fakes.mjs";
 import { startOpenbox } from "./openbox.mjs";
@@ -18,6 +18,9 @@ import { waitFor } from "./wait.mjs";
 import { startXvfb } from "./xvfb.mjs";
 
 const run = promisify(execFile);
+// What a window writes when its own rule refuses an answer that its navigation filter
+// let through: a fault of the filter, which fails the run it happens in.
+const FILTER_FAULT = /^navigation: the filter let .* through$/gm;
 // Set to keep the temporary folder (logs, desktop user, recorded calls) after the run.
 const KEEP = Boolean(process.env.TESSVANE_E2E_KEEP);
 
@@ -89,10 +92,15 @@ export async function startEnvironment({ openbox = false } = {}) {
      * - `env`: further variables for the application;
      * - `args`: further command-line arguments, after --automation;
      * - `binary`: the application to start, when not the build's own;
-     * - `desktop`: the desktop user of an earlier run, to start again with what it left.
+     * - `desktop`: the desktop user of an earlier run, to start again with what it left;
+     * - `automation`: false starts the application as a user would, without WebDriver
+     *   (the run has no driver).
+     * The run's `stop()` fails when a window wrote that its navigation filter let an
+     * address through that the window's own rule refused.
      */
     async function launch({ service: serviceState = "up", serviceOptions = {}, behaviours = [],
-      tessvaneUrl = (base) => base, env: extraEnv = {}, args = [], binary, desktop: earlierDesktop = null } = {}) {
+      tessvaneUrl = (base) => base, env: extraEnv = {}, args = [], binary, desktop: earlierDesktop = null,
+      automation = true } = {}) {
       if (current) throw new Error("one application run at a time: stop the previous one first");
       const runRoot = path.join(root, `run-${++runs}`);
       fs.mkdirSync(runRoot);
@@ -130,9 +138,12 @@ export async function startEnvironment({ openbox = false } = {}) {
         } finally {
           current = null;
         }
+        const faults = logged().match(FILTER_FAULT);
+        if (faults) throw new Error(`the navigation filter let through what its window refused:\n${faults.join("\n")}`);
       };
       try {
-        const app = await launchApplication({ env: appEnv, logDir: runLogs, args, binary });
+        const app = automation ? await launchApplication({ env: appEnv, logDir: runLogs, args, binary })
+          : startApplication({ env: appEnv, logDir: runLogs, args, binary });
         runStops.push(app.stop);
         current = {
           driver: app.driver,
@@ -163,10 +174,13 @@ export async function startEnvironment({ openbox = false } = {}) {
       badge,
       launch,
       async stop() {
-        if (current) await current.stop();
-        await stopAll();
-        if (KEEP) console.error(`e2e: kept ${root}`);
-        else fs.rmSync(root, { recursive: true, force: true });
+        try {
+          if (current) await current.stop();
+        } finally {
+          await stopAll();
+          if (KEEP) console.error(`e2e: kept ${root}`);
+          else fs.rmSync(root, { recursive: true, force: true });
+        }
       },
     };
   } catch (error) {
