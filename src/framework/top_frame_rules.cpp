@@ -19,8 +19,13 @@ Result<std::string> literal_pattern(std::string_view text) {
   return pattern;
 }
 
+// The navigation rule compares hosts byte for byte; so does the filter, since a base
+// host taken from an address of another scheme keeps its capitals.
 nlohmann::json top_frame_documents(const std::string& url_filter) {
-  return {{"url-filter", url_filter}, {"resource-type", {"document"}}, {"load-context", {"top-frame"}}};
+  return {{"url-filter", url_filter},
+          {"url-filter-is-case-sensitive", true},
+          {"resource-type", {"document"}},
+          {"load-context", {"top-frame"}}};
 }
 
 // Matches a written-out web address exactly when its host is `host`. WebKit matches

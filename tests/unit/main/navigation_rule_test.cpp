@@ -18,7 +18,8 @@ std::vector<std::string> hosts_of(const std::optional<std::string>& host) {
 // The window's declarative rule is built from the same host as its navigation handler:
 // every web address the handler refuses is blocked, every one it keeps is not. The
 // base hosts are prefixes and suffixes of each other and of the addresses' hosts, and
-// the addresses' user information spells them.
+// the addresses' user information spells them; a base host with capitals (taken from
+// an address of another scheme) is no web address's host.
 TEST(TopFrameRuleList, BlocksExactlyTheWebAddressesTheNavigationHandlerRefuses) {
   const char* urls[] = {
       "https://board.example/", "http://board.example:9000/boards/x?y#z", "https://user:pw@board.example/x",
@@ -35,7 +36,7 @@ TEST(TopFrameRuleList, BlocksExactlyTheWebAddressesTheNavigationHandlerRefuses) 
   };
   const std::vector<std::optional<std::string>> base_hosts = {
       "board.example", "example", "board.example.evil.test", "127.0.0.1", "127.0.0.10", "27.0.0.1",
-      "[::1]", "[::10]", std::nullopt};
+      "[::1]", "[::10]", "Board.Example", std::nullopt};
   for (const auto& host : base_hosts) {
     const auto rule_list = framework::top_frame_rule_list(hosts_of(host));
     ASSERT_TRUE(rule_list) << host.value_or("(none)");

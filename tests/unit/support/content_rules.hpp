@@ -12,18 +12,20 @@ namespace tessvane::testing {
 
 // A content rule list read as WebKit reads it for a top-frame document: the last
 // rule whose url-filter matches the address decides, "ignore-previous-rules"
-// lifting the blocks before it. The filters are matched without regard to letter
-// case, as WebKit does unless a rule asks otherwise, by the C library's extended
-// regular expressions: for the constructs WebKit accepts (no alternation, no
-// counted repetition) they mean what WebKit's do, and they match in time and
+// lifting the blocks before it. A filter is matched without regard to letter case
+// unless its rule says it is case-sensitive, as in WebKit, by the C library's
+// extended regular expressions: for the constructs WebKit accepts (no alternation,
+// no counted repetition) they mean what WebKit's do, and they match in time and
 // memory that do not grow with the depth of a repetition.
 class ContentRules {
  public:
   explicit ContentRules(const std::string& rule_list) {
     for (const auto& rule : nlohmann::json::parse(rule_list)) {
-      const auto filter = rule["trigger"]["url-filter"].get<std::string>();
+      const auto& trigger = rule["trigger"];
+      const auto filter = trigger["url-filter"].get<std::string>();
+      const bool case_sensitive = trigger.value("url-filter-is-case-sensitive", false);
       auto compiled = std::unique_ptr<regex_t, Free>(new regex_t);
-      if (regcomp(compiled.get(), filter.c_str(), REG_EXTENDED | REG_ICASE | REG_NOSUB) != 0)
+      if (regcomp(compiled.get(), filter.c_str(), REG_EXTENDED | REG_NOSUB | (case_sensitive ? 0 : REG_ICASE)) != 0)
         throw std::invalid_argument("a url-filter the reader cannot compile: " + filter);
       rules_.push_back({std::move(compiled), rule["action"]["type"] == "block"});
     }
