@@ -21,6 +21,16 @@ std::optional<platform::url::Url> first_url(std::string_view payload_json) {
   return platform::url::parse(list->front().get<std::string>());
 }
 
+// Whether `address` is on the host of the base address, as the URL parser reads
+// both: a link's text glued onto the base address can begin another host there
+// (tessvane:.example/ after a base without a path, tessvane:@example/ after one with
+// a port), and such an address is no board address.
+bool on_base_host(std::string_view address, std::string_view base) {
+  const auto parsed = platform::url::parse(address);
+  const auto parsed_base = platform::url::parse(base);
+  return parsed && parsed_base && parsed->host == parsed_base->host;
+}
+
 void start_editor_thread(framework::App& app, editor::EditorRequest request) {
   // The application's own thread: it is joined before the application goes.
   const auto started =
@@ -71,7 +81,8 @@ std::string deep_link_target(const platform::url::Url& url) {
   if (url.query) path += "?" + *url.query;
   if (url.fragment) path += "#" + *url.fragment;
   if (path.empty() || path == "/") return base;
-  return base + path;
+  std::string address = base + path;
+  return on_base_host(address, base) ? address : base;
 }
 
 void open_editor_thread(framework::App& app, editor::EditorRequest request) {

@@ -19,7 +19,8 @@ void handle_open_url(framework::App& app, const std::string& payload_json);
 
 // The board address a link asks for: web links on the service's own origin keep
 // their text, the own scheme's host, path, query and fragment follow the base
-// address, and anything else is the base address.
+// address when what they make is still on its host, and anything else is the base
+// address.
 std::string deep_link_target(const platform::url::Url& url);
 
 // Carries an edit link's request from the listener back to the main thread.

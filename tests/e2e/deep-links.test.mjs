@@ -112,6 +112,35 @@ describe("deep links", { timeout: 280_000 }, () => {
     });
   });
 
+  // Every board link form reaches the window as its board address; a link whose text,
+  // glued onto the base address, would begin another host brings the base address.
+  test("a second launch's board links navigate main to their board addresses", async () => {
+    await withApp({}, async (app) => {
+      const base = app.baseUrl;
+      const { port } = new URL(base);
+      const rows = [
+        ["tessvane://boards/x?y=1#top", `${base}/boards/x?y=1#top`],
+        ["tessvane://boards?", `${base}/boards?`],
+        ["tessvane://EDIT?path=/x", `${base}/EDIT?path=/x`],
+        ["tessvane:/", `${base}/`],
+        ["tessvane:", `${base}/`],
+        ["tessvane:boards/x", `${base}/`],
+        [`HTTP://127.0.0.1:${port}/boards/x/../y`, `${base}/boards/y`],
+        [`http://localhost:${port}/boards/x`, `${base}/`],
+        ["tessvane:@example.invalid/phish", `${base}/`],
+        ["tessvane:.attacker.example/login", `${base}/`],
+        ["tessvane:-evil.example/x", `${base}/`],
+      ];
+      await boardShown(app);
+      for (const [link, shown] of rows) {
+        await app.driver.get(`${base}/boards/alpha`);
+        await launchAgain(app, [link]);
+        await waitForUrl(app.driver, shown);
+      }
+      assert.deepEqual(app.openedUrls(), [], "nothing went to the system opener");
+    });
+  });
+
   test("a second launch with an edit link opens the editor window on its request", async () => {
     await withApp({}, async (app) => {
       const { driver } = app;

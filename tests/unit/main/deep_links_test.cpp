@@ -32,7 +32,7 @@ TEST(DeepLinkTarget, OwnSchemeLinksFollowTheBaseAddress) {
     std::string target;
   } const cases[] = {
       {"tessvane://boards/x?y=1#top", b + "/boards/x?y=1#top"},
-      {"tessvane:boards/x", b + "boards/x"},
+      {"tessvane:boards/x", b},  // glued on, it would name the host board.exampleboards
       {"tessvane:/", b},
       {"tessvane:", b},
       {"tessvane://", b},
@@ -50,6 +50,44 @@ TEST(DeepLinkTarget, OwnSchemeLinksFollowTheBaseAddress) {
       {"mailto:someone@board.example", b + "someone@board.example"},
   };
   for (const auto& c : cases) EXPECT_EQ(target_of(c.link), c.target) << c.link;
+}
+
+// The own scheme's text is glued onto the base address as it is; what that makes is a
+// board address only while it is on the base address's host.
+TEST(DeepLinkTarget, GluedTextThatLeavesTheBaseHostGivesTheBaseAddress) {
+  testing::ScopedEnv env;
+  struct Case {
+    const char* base;
+    const char* link;
+    const char* target;
+  } const cases[] = {
+      {"http://127.0.0.1:8080", "tessvane:@example.invalid/phish", "http://127.0.0.1:8080"},
+      {"http://127.0.0.1:8080", "tessvane:boards/x", "http://127.0.0.1:8080"},
+      {"http://127.0.0.1:8080", "tessvane:1/x", "http://127.0.0.1:8080"},
+      {"http://127.0.0.1:8080", "mailto:someone@board.example", "http://127.0.0.1:8080"},
+      {"http://127.0.0.1:8080", "tessvane://boards/x?y=1#top", "http://127.0.0.1:8080/boards/x?y=1#top"},
+      {"http://board.localhost", "tessvane:.attacker.example/login", "http://board.localhost"},
+      {"http://board.localhost", "tessvane:-evil.example/x", "http://board.localhost"},
+      {"http://board.localhost", "tessvane:@example.invalid/phish", "http://board.localhost"},
+      {"http://board.localhost", "tessvane:%2e/x", "http://board.localhost"},
+      {"http://board.localhost", "tessvane::8080/x", "http://board.localhost:8080/x"},
+      {"http://board.localhost", "tessvane:/boards/x", "http://board.localhost/boards/x"},
+      {"http://board.localhost", "tessvane:?q", "http://board.localhost?q"},
+      {"http://board.localhost", "tessvane:#top", "http://board.localhost#top"},
+      {"https://board.example/app", "tessvane:boards/x", "https://board.example/appboards/x"},
+      {"https://board.example/app", "tessvane:.attacker.example/login", "https://board.example/app.attacker.example/login"},
+      {"https://board.example/app", "tessvane:@example.invalid/phish", "https://board.example/app@example.invalid/phish"},
+      {nullptr, "tessvane:@example.invalid/phish", "https://tessvane.app"},
+      {nullptr, "tessvane:.attacker.example/login", "https://tessvane.app"},
+      {nullptr, "tessvane:-evil.example/x", "https://tessvane.app"},
+  };
+  for (const auto& c : cases) {
+    if (c.base)
+      env.set("TESSVANE_URL", c.base);
+    else
+      env.unset("TESSVANE_URL");
+    EXPECT_EQ(target_of(c.link), c.target) << (c.base ? c.base : "(default base)") << " " << c.link;
+  }
 }
 
 TEST(DeepLinkTarget, MeshLinksKeepTheirTextOnlyWithThePublicBase) {
