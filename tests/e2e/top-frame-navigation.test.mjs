@@ -219,6 +219,19 @@ describe("a main window and the editor window", { timeout: 240_000 }, () => {
       assert.deepEqual(seen.heard(mark), [], "the other host heard nothing");
       await keptPage(page)(driver);
     });
+    test("an embedded page's address whose user information spells the embedded pages' host shows nothing", async () => {
+      const page = await openKind({ slug: "spelled-asset", html: () => "" }, "");
+      const seen = observe(app);
+      const mark = seen.mark();
+      for (const to of [`tessvane-app://localhost@${new URL(other.url).host}/index.html`,
+        `tessvane-app://localhost:1@${new URL(other.url).host}/index.html`]) {
+        await driver.executeScript("location.href = arguments[0];", to);
+        await keptPage(page)(driver);
+      }
+      assert.deepEqual(await seen.openedUpToSentinel(driver, mark), []);
+      assert.deepEqual(seen.heard(mark), []);
+      await keptPage(page)(driver);
+    });
     test("user information before the board host stays in the window", async () => {
       const to = `http://someone:pw@${new URL(board).host}/boards/beta`;
       await openKind({ slug: "board-user-information", html: () => `<a id="go" href="${to}">go</a>` }, to);
@@ -309,21 +322,33 @@ describe("a main window and the editor window", { timeout: 240_000 }, () => {
       await keptPage(page)(driver);
     });
 
-    test("another host's sign-in in a frame is cancelled: no dialog, no credentials", async () => {
-      const seen = observe(app);
-      const mark = seen.mark();
-      const page = await openKind({ slug: "framed-sign-in",
-        html: () => `<iframe id="sign-in" src="${other.url}/sign-in" width="300" height="80"></iframe>` }, "");
-      await waitFor(() => seen.heard(mark).some((entry) => entry.path === "/sign-in"), { what: "the challenge" });
-      await typeCredentials();
-      // A frame loaded after the typing: a request the typing made came before it.
-      await driver.executeScript(`const f = document.createElement("iframe"); f.src = arguments[0]; document.body.append(f);`,
-        `${other.url}/after-typing`);
-      await waitFor(() => seen.heard(mark).some((entry) => entry.path === "/after-typing"), { what: "the later frame" });
-      assert.deepEqual(seen.heard(mark).filter((entry) => entry.authorization !== null), [], "no credentials sent");
-      assert.deepEqual(seen.heard(mark).filter((entry) => entry.path === "/sign-in").length, 1, "asked once");
-      await keptPage(page)(driver);
-    });
+    // The other host does not take the address's own user information: it still asks
+    // to sign in.
+    for (const { name, address } of [
+      { name: "", address: () => `${other.url}/sign-in` },
+      { name: ", also when its user information spells the board host", address: () => spelled("/sign-in") },
+    ]) {
+      test(`another host's sign-in in a frame is cancelled: no dialog, no credentials${name}`, async () => {
+        const seen = observe(app);
+        const mark = seen.mark();
+        const page = await openKind({ slug: "framed-sign-in",
+          html: () => `<iframe id="sign-in" src="${address()}" width="300" height="80"></iframe>` }, "");
+        await waitFor(() => seen.heard(mark).some((entry) => entry.path === "/sign-in"), { what: "the challenge" });
+        await typeCredentials();
+        // A frame loaded after the typing: a request the typing made came before it.
+        await driver.executeScript(`const f = document.createElement("iframe"); f.src = arguments[0]; document.body.append(f);`,
+          `${other.url}/after-typing`);
+        await waitFor(() => seen.heard(mark).some((entry) => entry.path === "/after-typing"), { what: "the later frame" });
+        const { username, password } = new URL(address());
+        const spelledCredentials = username ? `Basic ${Buffer.from(`${username}:${password}`).toString("base64")}` : null;
+        assert.deepEqual(seen.heard(mark).filter((entry) => ![null, spelledCredentials].includes(entry.authorization)), [],
+          "no credentials sent but the address's own");
+        // WebKit answers the first challenge with the address's own user information.
+        assert.deepEqual(seen.heard(mark).filter((entry) => entry.path === "/sign-in").length,
+          spelledCredentials ? 2 : 1, "asked once, and once more with the address's own");
+        await keptPage(page)(driver);
+      });
+    }
   });
 
   describe("the editor window refuses before any request and keeps its unsaved edit", () => {

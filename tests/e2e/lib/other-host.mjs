@@ -4,7 +4,7 @@
 // another loopback address (127.0.0.2), addressed by that address.
 //
 // Paths with a meaning of their own: /sign-in answers 401 with a Basic challenge (and
-// 200 once credentials come); /to?url=U redirects to U; /pixel.png, /script.js and
+// 200 once the credentials a user types in the tests come, someone:secret); /to?url=U redirects to U; /pixel.png, /script.js and
 // /data answer an image, a script (which sets window.otherScript) and JSON anyone
 // may read. Every other path answers a small page.
 import http from "node:http";
@@ -13,6 +13,8 @@ import { waitFor } from "./wait.mjs";
 const PIXEL = Buffer.from(
   "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==", "base64");
 
+const TYPED_CREDENTIALS = `Basic ${Buffer.from("someone:secret").toString("base64")}`;
+
 function answer(req, res) {
   const url = new URL(req.url, "http://other");
   const send = (status, type, body, headers = {}) => {
@@ -20,7 +22,7 @@ function answer(req, res) {
     res.writeHead(status, { "content-type": type, "content-length": payload.length, ...headers });
     res.end(payload);
   };
-  if (url.pathname === "/sign-in" && !req.headers.authorization)
+  if (url.pathname === "/sign-in" && req.headers.authorization !== TYPED_CREDENTIALS)
     return send(401, "text/plain", "sign in", { "www-authenticate": 'Basic realm="other host"' });
   if (url.pathname === "/to" && url.searchParams.get("url"))
     return send(302, "text/plain", "", { location: url.searchParams.get("url") });

@@ -70,6 +70,25 @@ TEST_F(Artifacts, FetchRefusesAnotherOriginWithoutAsking) {
   EXPECT_TRUE(server_.requests().empty());
 }
 
+// The address is fetched as the URL parser writes it out, which HTTP reads as the
+// same host and port: read as written, a backslash before "@" would make what the
+// parser takes for the path the user information of another server's address.
+TEST_F(Artifacts, FetchGoesToTheOriginItWasTestedFor) {
+  HttpTestServer other([](const RecordedRequest&) { return Answer{200, {}, "another server"}; });
+  next_ = Answer{200, {}, "the board's artifact"};
+  const std::string elsewhere = "127.0.0.1:" + std::to_string(other.port());
+  EXPECT_EQ(artifact_fetch_blocking(base() + "\\@" + elsewhere + "/a"), "the board's artifact");
+  EXPECT_TRUE(other.requests().empty());
+  const auto seen = server_.requests();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].target, "/@" + elsewhere + "/a");
+
+  // User information that spells the base address names no host of its own.
+  for (const std::string& src : {base() + "@" + elsewhere + "/a", "http://127.0.0.1@" + elsewhere + "/a"})
+    EXPECT_EQ(artifact_fetch_blocking(src), std::unexpected("artifact src must be on " + base())) << src;
+  EXPECT_TRUE(other.requests().empty());
+}
+
 TEST_F(Artifacts, FetchOnlyAcceptsTheBaseAddressOwnOrigin) {
   env_.unset("TESSVANE_URL");
   EXPECT_EQ(artifact_fetch_blocking("https://tessvane.internal/a.html"),

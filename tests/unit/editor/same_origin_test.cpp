@@ -41,8 +41,14 @@ INSTANTIATE_TEST_SUITE_P(
         OriginCase{"https://b%C3%BCcher.de/", "https://xn--bcher-kva.de/", true},
         OriginCase{"http://127.0.0.1/", "http://0x7f.1/", true},
         OriginCase{"http://[::1]:8080/", "http://[0:0::1]:8080/x", true},
-        // User information does not matter.
+        // User information does not matter, also when it spells another origin.
         OriginCase{"https://user:secret@tessvane.app/", "https://tessvane.app/", true},
+        OriginCase{"http://127.0.0.1:8080@127.0.0.2:8080/", "http://127.0.0.1:8080", false},
+        OriginCase{"http://127.0.0.1@127.0.0.2/", "http://127.0.0.1/", false},
+        OriginCase{"https://tessvane.app:443@evil.example/", "https://tessvane.app", false},
+        OriginCase{"http://127.0.0.1:8080@127.0.0.1:9090/", "http://127.0.0.1:8080", false},
+        // A backslash ends the host of a special URL: what follows is the path.
+        OriginCase{"http://127.0.0.1:8080\\@127.0.0.2:8080/", "http://127.0.0.1:8080", true},
         // Hosts absent on both sides.
         OriginCase{"file:///etc/hosts", "file:///home/u/x.txt", true},
         OriginCase{"file://localhost/a", "file:///b", true},
