@@ -122,6 +122,17 @@ describe("a main window and the editor window", { timeout: 240_000 }, () => {
     assert.equal(await currentUrl(d), page);
     assert.equal(await d.executeScript("return window.keptDocument === true;"), true, "the same document");
   };
+  // Drops a link to `to` onto a board page of the main window and checks the refusal.
+  async function assertDropRefused(slug, to) {
+    const page = await openKind({ slug, html: () => DROP_ZONE }, to);
+    const seen = observe(app);
+    const mark = seen.mark();
+    await dragOnto(env, { kind: "link", value: to, to: await dropPoint("Tessvane") });
+    await waitFor(() => seen.opened(mark).includes(to) || null, { what: `the opener to receive ${to}` });
+    assert.deepEqual(await seen.openedUpToSentinel(driver, mark), [to], "handed over exactly once");
+    assert.deepEqual(seen.heard(mark), [], "the other host heard nothing");
+    await keptPage(page)(driver);
+  }
 
   describe("the main window refuses before any request", () => {
     for (const kind of leavingKinds) {
@@ -145,17 +156,7 @@ describe("a main window and the editor window", { timeout: 240_000 }, () => {
         await assertRefused({ app, driver, kind, to, assertKept: keptPage(page) });
       });
     }
-    test("a link dropped onto the window", async () => {
-      const to = `${other.url}/dropped`;
-      const page = await openKind({ slug: "drop-zone", html: () => DROP_ZONE }, to);
-      const seen = observe(app);
-      const mark = seen.mark();
-      await dragOnto(env, { kind: "link", value: to, to: await dropPoint("Tessvane") });
-      await waitFor(() => seen.opened(mark).includes(to) || null, { what: `the opener to receive ${to}` });
-      assert.deepEqual(await seen.openedUpToSentinel(driver, mark), [to], "handed over exactly once");
-      assert.deepEqual(seen.heard(mark), [], "the other host heard nothing");
-      await keptPage(page)(driver);
-    });
+    test("a link dropped onto the window", () => assertDropRefused("drop-zone", `${other.url}/dropped`));
 
     test("a mail link drawn in SVG goes to the opener", async () => {
       const to = "mailto:svg@example.com";
@@ -208,17 +209,7 @@ describe("a main window and the editor window", { timeout: 240_000 }, () => {
         await keptPage(`${board}${path}`)(driver);
       });
     }
-    test("a link dropped onto the window", async () => {
-      const to = spelled("/spelled/dropped");
-      const page = await openKind({ slug: "spelled-drop-zone", html: () => DROP_ZONE }, to);
-      const seen = observe(app);
-      const mark = seen.mark();
-      await dragOnto(env, { kind: "link", value: to, to: await dropPoint("Tessvane") });
-      await waitFor(() => seen.opened(mark).includes(to) || null, { what: `the opener to receive ${to}` });
-      assert.deepEqual(await seen.openedUpToSentinel(driver, mark), [to], "handed over exactly once");
-      assert.deepEqual(seen.heard(mark), [], "the other host heard nothing");
-      await keptPage(page)(driver);
-    });
+    test("a link dropped onto the window", () => assertDropRefused("spelled-drop-zone", spelled("/spelled/dropped")));
     test("an embedded page's address whose user information spells the embedded pages' host shows nothing", async () => {
       const page = await openKind({ slug: "spelled-asset", html: () => "" }, "");
       const seen = observe(app);
