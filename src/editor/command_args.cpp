@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "editor/editor_request.hpp"
 #include "platform/text.hpp"
 
 namespace tessvane::editor {
@@ -66,15 +67,23 @@ std::expected<std::int64_t, std::string> read_signed_argument(const std::string&
   auto found = member(command, payload, key);
   if (!found) return std::unexpected(found.error());
   const auto& value = **found;
+  const auto refused = [&](const char* what) {
+    return std::unexpected(wrap(command, key, std::string(what) + describe_json_value(value) + ", expected i64"));
+  };
   if (value.is_number_integer() && !value.is_number_unsigned()) return value.get<std::int64_t>();
   if (value.is_number_unsigned()) {
     const auto u = value.get<std::uint64_t>();
     if (u <= static_cast<std::uint64_t>(INT64_MAX)) return static_cast<std::int64_t>(u);
-    return std::unexpected(
-        wrap(command, key, "invalid value: " + describe_json_value(value) + ", expected i64"));
+    return refused("invalid value: ");
   }
-  return std::unexpected(
-      wrap(command, key, "invalid type: " + describe_json_value(value) + ", expected i64"));
+  // A page holds numbers as doubles, exact only up to 2^53: it sends a larger id as
+  // its decimal digits, which are read as exactly as a JSON integer is.
+  if (value.is_string()) {
+    const auto& text = value.get_ref<const std::string&>();
+    if (const auto number = parse_signed_decimal(text)) return *number;
+    if (is_signed_decimal_text(text)) return refused("invalid value: ");
+  }
+  return refused("invalid type: ");
 }
 
 }  // namespace tessvane::editor

@@ -16,6 +16,8 @@ using Payload = std::variant<nlohmann::json, framework::Bytes>;
 // whole rejection text: "invalid args `key` for command `name`: reason".
 std::expected<std::string, std::string> read_text_argument(const std::string& command,
                                                            Payload& payload, const char* key);
+// A signed 64-bit integer: a JSON integer, or a text of its decimal digits (as in
+// links: one optional sign, then digits).
 std::expected<std::int64_t, std::string> read_signed_argument(const std::string& command,
                                                               const Payload& payload, const char* key);
 

@@ -1,5 +1,6 @@
 #include "editor/editor_request.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -16,28 +17,27 @@ std::string serialize_editor_request(const EditorRequest& r) {
   text("project", r.project);
   text("branch", r.branch);
   text("hint", r.hint);
-  if (r.artifact) json["artifact"] = *r.artifact;
+  // The card id goes as its decimal digits: a page reads a JSON number as a double,
+  // which holds integers exactly only up to 2^53, and card ids use all 64 bits.
+  if (r.artifact) json["artifact"] = std::to_string(*r.artifact);
   text("src", r.src);
   text("title", r.title);
   return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+bool is_signed_decimal_text(std::string_view text) {
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+  return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+}
+
 std::optional<std::int64_t> parse_signed_decimal(std::string_view text) {
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  if (text.empty()) return std::nullopt;
-  for (const char c : text)
-    if (c < '0' || c > '9') return std::nullopt;
+  if (!is_signed_decimal_text(text)) return std::nullopt;
   // Parsed with its sign so that the smallest value, whose magnitude has no positive
-  // counterpart, still reads.
-  const std::string signed_text = (negative ? "-" : "") + std::string(text);
+  // counterpart, still reads; from_chars takes a minus but no plus.
+  if (text.front() == '+') text.remove_prefix(1);
   std::int64_t value = 0;
-  const auto [end, error] =
-      std::from_chars(signed_text.data(), signed_text.data() + signed_text.size(), value);
-  if (error != std::errc() || end != signed_text.data() + signed_text.size()) return std::nullopt;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
 }
 

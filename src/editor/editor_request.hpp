@@ -3,6 +3,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/url/url.hpp"
@@ -22,7 +23,8 @@ struct EditorRequest {
   bool operator==(const EditorRequest&) const = default;
 };
 
-// The present members in declared order; absent ones left out.
+// The present members in declared order; absent ones left out. `artifact` is a
+// string of its decimal digits, so that a page reads it exactly.
 std::string serialize_editor_request(const EditorRequest& request);
 
 // Reads the request from a link's query (form-urlencoded; the last occurrence of a
@@ -31,6 +33,10 @@ EditorRequest editor_request_from_query(const platform::url::Url& url);
 
 // A signed 64-bit decimal: one optional sign, then digits only.
 std::optional<std::int64_t> parse_signed_decimal(std::string_view text);
+
+// Whether `text` has the form of a signed decimal (one optional sign, then at least
+// one digit), whatever its value.
+bool is_signed_decimal_text(std::string_view text);
 
 // The requests waiting for the editor page: the one its page takes when it starts,
 // and those that came for the built window before the page had taken that one.

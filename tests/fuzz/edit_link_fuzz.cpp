@@ -70,7 +70,9 @@ void check_request(const url::Url& link, std::string_view input) {
   text_member("src", request.src);
   text_member("title", request.title);
   fuzz_check(json.contains("artifact") == request.artifact.has_value(), "artifact presence differs", input);
-  if (request.artifact) fuzz_check(json["artifact"] == *request.artifact, "artifact value differs", input);
+  // The card id is written as its digits, which a page reads exactly.
+  if (request.artifact)
+    fuzz_check(json["artifact"] == std::to_string(*request.artifact), "artifact value differs", input);
 }
 
 }  // namespace

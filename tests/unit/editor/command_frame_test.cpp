@@ -10,6 +10,7 @@
 #include "editor/editor_commands.hpp"
 #include "framework/fake/fake_app.hpp"
 #include "platform/async_runtime.hpp"
+#include "tests/unit/support/http_test_server.hpp"
 #include "tests/unit/support/scoped_env.hpp"
 
 namespace tessvane::editor {
@@ -67,8 +68,14 @@ TEST(CommandFrame, RejectsBadArgumentsWithTheReadersTexts) {
        "invalid args `cardId` for command `artifact_save`: invalid type: floating point `12.0`, expected i64"},
       {"artifact_save", {{"cardId", 1e3}, {"content", "x"}},
        "invalid args `cardId` for command `artifact_save`: invalid type: floating point `1000.0`, expected i64"},
-      {"artifact_save", {{"cardId", "12"}, {"content", "x"}},
-       "invalid args `cardId` for command `artifact_save`: invalid type: string \"12\", expected i64"},
+      {"artifact_save", {{"cardId", "12x"}, {"content", "x"}},
+       "invalid args `cardId` for command `artifact_save`: invalid type: string \"12x\", expected i64"},
+      {"artifact_save", {{"cardId", ""}, {"content", "x"}},
+       "invalid args `cardId` for command `artifact_save`: invalid type: string \"\", expected i64"},
+      {"artifact_save", {{"cardId", " 12"}, {"content", "x"}},
+       "invalid args `cardId` for command `artifact_save`: invalid type: string \" 12\", expected i64"},
+      {"artifact_save", {{"cardId", "9223372036854775808"}, {"content", "x"}},
+       "invalid args `cardId` for command `artifact_save`: invalid value: string \"9223372036854775808\", expected i64"},
       {"artifact_save", {{"cardId", 9223372036854775808ull}, {"content", "x"}},
        "invalid args `cardId` for command `artifact_save`: invalid value: integer `9223372036854775808`, expected i64"},
       {"artifact_save", {{"cardId", 1}},
@@ -93,6 +100,33 @@ TEST(CommandFrame, ANegativeCardIdIsAcceptedAndReachesTheBody) {
   env.unset("TESSVANE_TOKEN").unset("HOME").set("PATH", "/nonexistent");
   EXPECT_EQ(rejection("artifact_save", {{"cardId", -1}, {"content", "x"}}),
             "no tessvane token — run `tessvane login`");
+}
+
+TEST(CommandFrame, ACardIdReachesTheSavesAddressExactlyAsAnIntegerOrAsItsDigits) {
+  testing::HttpTestServer server([](const testing::RecordedRequest&) { return testing::Answer{200, {}, "{}"}; });
+  testing::ScopedEnv env;
+  env.set("TESSVANE_TOKEN", "tok").set("TESSVANE_URL", server.base());
+  using nlohmann::json;
+  struct Case {
+    json card_id;
+    const char* path;
+  } const cases[] = {
+      {9007199254740993ll, "/api/v1/cards/9007199254740993/file"},
+      {"9007199254740993", "/api/v1/cards/9007199254740993/file"},
+      {1234567890123456789ll, "/api/v1/cards/1234567890123456789/file"},
+      {"1234567890123456789", "/api/v1/cards/1234567890123456789/file"},
+      {INT64_MAX, "/api/v1/cards/9223372036854775807/file"},
+      {"9223372036854775807", "/api/v1/cards/9223372036854775807/file"},
+      {INT64_MIN, "/api/v1/cards/-9223372036854775808/file"},
+      {"-9223372036854775808", "/api/v1/cards/-9223372036854775808/file"},
+      {"+007", "/api/v1/cards/7/file"},
+  };
+  for (const auto& c : cases) {
+    const auto answer = run("artifact_save", json{{"cardId", c.card_id}, {"content", "x"}});
+    EXPECT_TRUE(answer.resolved) << c.card_id << ": " << answer.json;
+    ASSERT_FALSE(server.requests().empty()) << c.card_id;
+    EXPECT_EQ(server.requests().back().target, c.path) << c.card_id;
+  }
 }
 
 TEST(CommandFrame, AnswersAreTheBodiesJson) {

@@ -14,10 +14,10 @@ EditorRequest from(const char* link) {
 TEST(EditorRequestJson, ListsPresentMembersInDeclaredOrder) {
   EXPECT_EQ(serialize_editor_request({}), "{}");
   EXPECT_EQ(serialize_editor_request({.artifact = 12, .src = "https://b/x.html", .title = "Plan"}),
-            R"({"artifact":12,"src":"https://b/x.html","title":"Plan"})");
+            R"({"artifact":"12","src":"https://b/x.html","title":"Plan"})");
   EXPECT_EQ(serialize_editor_request({.path = "", .project = "web", .branch = "dev", .hint = "h",
                                       .artifact = INT64_MIN, .src = "s", .title = "t\"q"}),
-            R"({"path":"","project":"web","branch":"dev","hint":"h","artifact":-9223372036854775808,"src":"s","title":"t\"q"})");
+            R"({"path":"","project":"web","branch":"dev","hint":"h","artifact":"-9223372036854775808","src":"s","title":"t\"q"})");
 }
 
 TEST(EditorRequestFromQuery, ReadsTheKnownNamesLastOneWins) {

@@ -53,7 +53,7 @@ TEST_F(EditorWindow, ALaterRequestRaisesTheWindowAndGoesByTheEvent) {
   EXPECT_EQ(window->calls(), (std::vector<std::string>{"hide", "show", "focus"}));
   ASSERT_EQ(app.emitted.size(), 1u);
   EXPECT_EQ(app.emitted[0].first, "editor-open");
-  EXPECT_EQ(app.emitted[0].second, R"({"artifact":7,"src":"https://b/7","title":"Plan"})");
+  EXPECT_EQ(app.emitted[0].second, R"({"artifact":"7","src":"https://b/7","title":"Plan"})");
   EXPECT_FALSE(pending()) << "a page that has started takes nothing more from the slot";
   EXPECT_EQ(app.activation_policy(), ActivationPolicy::Regular);
   EXPECT_EQ(app.windows().size(), 1u);

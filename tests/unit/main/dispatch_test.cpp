@@ -115,7 +115,7 @@ TEST_F(Dispatch, EditorTakeRequestAnswersNullThenTheRequestThenNull) {
                                 editor::EditorRequest{.path = "/src/a.txt", .artifact = -3});
   auto taken = call("editor_take_request");
   ASSERT_TRUE(taken && taken->resolved);
-  EXPECT_EQ(taken->json, R"({"path":"/src/a.txt","artifact":-3})");
+  EXPECT_EQ(taken->json, R"({"path":"/src/a.txt","artifact":"-3"})");
 
   auto again = call("editor_take_request");
   EXPECT_EQ(again->json, "null");
