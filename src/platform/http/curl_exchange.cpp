@@ -117,6 +117,17 @@ int on_progress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t 
   return 0;
 }
 
+// "time limit of 2 min reached": the whole exchange's limit, in the largest unit
+// that gives it whole.
+std::string time_limit_text(const std::optional<std::chrono::milliseconds>& limit) {
+  if (!limit) return "time limit reached";
+  const auto ms = limit->count();
+  const std::string amount = ms % 60'000 == 0 ? std::to_string(ms / 60'000) + " min"
+                             : ms % 1000 == 0 ? std::to_string(ms / 1000) + " s"
+                                              : std::to_string(ms) + " ms";
+  return "time limit of " + amount + " reached";
+}
+
 struct ErrorBufferScope {
   CURL* curl;
   ~ErrorBufferScope() { curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr); }
@@ -199,7 +210,7 @@ std::expected<Response, Error> exchange_once(CurlHandle& handle, const Request& 
                    static_cast<long>(std::chrono::milliseconds(hop.connect_timeout).count()));
   if (deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
-    if (left.count() <= 0) return fail(ErrorKind::TimedOut, "time limit reached");
+    if (left.count() <= 0) return fail(ErrorKind::TimedOut, time_limit_text(hop.total_timeout));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
   }
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
@@ -251,7 +262,7 @@ std::expected<Response, Error> exchange_once(CurlHandle& handle, const Request& 
   if (transfer.stalled) {
     detail = "no data for " + std::to_string(transfer.stall->count()) + " s";
   } else if (own_limit) {
-    detail = "time limit reached";
+    detail = time_limit_text(hop.total_timeout);
   }
 
   if (transfer.stopped) return fail(ErrorKind::NetworkError, "stopped");

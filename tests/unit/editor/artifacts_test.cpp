@@ -33,13 +33,7 @@ class Artifacts : public ::testing::Test {
   }
   ~Artifacts() override { std::filesystem::remove_all(home_); }
 
-  Answer answer(const RecordedRequest& request) {
-    if (request.target.starts_with("/hop")) {
-      const int hop = std::stoi(request.target.substr(4));
-      return Answer{302, {{"Location", "/hop" + std::to_string(hop + 1)}}, ""};
-    }
-    return next_;
-  }
+  Answer answer(const RecordedRequest&) { return next_; }
 
   std::string base() const { return server_.base(); }
 
@@ -95,10 +89,21 @@ TEST_F(Artifacts, FetchOnlyAcceptsTheBaseAddressOwnOrigin) {
             std::unexpected(std::string("artifact src must be on https://tessvane.app")));
 }
 
-TEST_F(Artifacts, FetchTakesARedirectAnswerAsTheText) {
-  next_ = Answer{302, {{"Location", base() + "/elsewhere"}}, "moved here"};
-  EXPECT_EQ(artifact_fetch_blocking(base() + "/a"), "moved here");
-  EXPECT_EQ(server_.requests().size(), 1u);
+TEST_F(Artifacts, ARedirectAnswerIsAnErrorAndItsTargetIsNeverAsked) {
+  env_.set("TESSVANE_TOKEN", "tok");
+  const std::string elsewhere = base() + "/elsewhere";
+  for (const int status : {301, 302, 303, 307, 308}) {
+    next_ = Answer{status, {{"Location", elsewhere}}, "moved here"};
+    const std::string code = std::to_string(status);
+    EXPECT_EQ(artifact_fetch_blocking(base() + "/a"),
+              std::unexpected("fetch: " + base() + "/a: status code " + code + ": redirect to " + elsewhere +
+                              " not followed"));
+    EXPECT_EQ(artifact_save_blocking(3, "x"),
+              std::unexpected("save " + code + ": redirect to " + elsewhere + " not followed"));
+  }
+  next_ = Answer{300, {}, ""};
+  EXPECT_EQ(artifact_save_blocking(3, "x"), std::unexpected(std::string("save 300: redirect not followed")));
+  for (const auto& seen : server_.requests()) EXPECT_NE(seen.target, "/elsewhere");
 }
 
 TEST_F(Artifacts, FetchFailsOnAnErrorStatus) {
@@ -212,38 +217,39 @@ TEST_F(Artifacts, SaveAnswersThatCannotBeReadAreErrorsNotFailures) {
   }
 }
 
-TEST_F(Artifacts, SaveFailsAtTheFifthRedirectAnswer) {
+TEST_F(Artifacts, SaveAnsweredNoContentIsDoneWithoutAnAddress) {
   env_.set("TESSVANE_TOKEN", "tok");
-  // The base address makes the save's path "/hop1?/api/...", and every /hopN
-  // redirects to /hopN+1.
-  env_.set("TESSVANE_URL", base() + "/hop1?");
-  const auto saved = artifact_save_blocking(1, "x");
-  ASSERT_FALSE(saved);
-  EXPECT_EQ(saved.error(), "save: " + base() + "/hop5: Too Many Redirects: reached max redirects (5)");
-  const auto seen = server_.requests();
-  ASSERT_EQ(seen.size(), 5u);
-  EXPECT_EQ(seen[0].method, "POST");
-  EXPECT_EQ(seen[0].header("authorization"), "Bearer tok");
-  for (std::size_t i = 1; i < seen.size(); ++i) {
-    EXPECT_EQ(seen[i].method, "GET");
-    EXPECT_FALSE(seen[i].header("authorization"));
-    EXPECT_TRUE(seen[i].body.empty());
-  }
+  next_ = Answer{204, {}, ""};
+  const auto saved = artifact_save_blocking(9, "x");
+  ASSERT_TRUE(saved) << saved.error();
+  EXPECT_EQ(*saved, std::nullopt);
 }
 
-TEST_F(Artifacts, SaveFollowsAShortRedirectChainWithoutTheToken) {
+TEST_F(Artifacts, AnAnswerWithoutEndIsReadUpToTheCapOnly) {
   env_.set("TESSVANE_TOKEN", "tok");
-  next_ = Answer{200, {}, R"({"fileUrl":"/saved.html"})"};
-  HttpTestServer front([&](const RecordedRequest&) { return Answer{303, {{"Location", base() + "/done"}}, ""}; });
-  env_.set("TESSVANE_URL", front.base());
-  EXPECT_EQ(artifact_save_blocking(9, "x"), front.base() + "/saved.html");
-  ASSERT_EQ(front.requests().size(), 1u);
-  EXPECT_EQ(front.requests()[0].header("authorization"), "Bearer tok");
-  const auto seen = server_.requests();
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].target, "/done");
-  EXPECT_EQ(seen[0].method, "GET");
-  EXPECT_FALSE(seen[0].header("authorization"));
+  const std::string piece(64 * 1024, '[');
+  next_ = Answer{.status = 200, .pieces = [&] { return std::optional(piece); }};
+  EXPECT_EQ(artifact_save_blocking(1, "x"), std::unexpected(std::string("save: read: response too big for into_string")));
+  EXPECT_EQ(artifact_fetch_blocking(base() + "/a"), std::unexpected(std::string("read: response too big for into_string")));
+  next_.status = 500;
+  EXPECT_EQ(artifact_save_blocking(1, "x"), std::unexpected(std::string("save 500: ")));
+}
+
+TEST_F(Artifacts, AnAnswerThatTricklesEndsAtTheWholeExchangesLimit) {
+  env_.set("TESSVANE_TOKEN", "tok");
+  const ArtifactLimits limits{.stall = std::chrono::seconds(60), .whole = std::chrono::milliseconds(1500)};
+  next_ = Answer{.status = 200, .pieces = [] { return std::optional<std::string>(" "); },
+                 .pause = std::chrono::milliseconds(200)};
+  EXPECT_EQ(artifact_fetch_blocking(base() + "/a", limits),
+            std::unexpected(std::string("read: Timed Out: time limit of 1500 ms reached")));
+  EXPECT_EQ(artifact_save_blocking(1, "x", limits),
+            std::unexpected(std::string("save: read: Failed to read JSON: Timed Out: time limit of 1500 ms reached")));
+
+  next_ = Answer{.silent = true};
+  EXPECT_EQ(artifact_fetch_blocking(base() + "/a", limits),
+            std::unexpected("fetch: " + base() + "/a: Timed Out: time limit of 1500 ms reached"));
+  EXPECT_EQ(artifact_save_blocking(1, "x", limits),
+            std::unexpected("save: " + base() + "/api/v1/cards/1/file: Timed Out: time limit of 1500 ms reached"));
 }
 
 TEST_F(Artifacts, SaveExchangeFailures) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cstdint>
 #include <functional>
@@ -40,6 +41,12 @@ struct Answer {
   std::string body;
   std::optional<std::string> raw;  // sent byte for byte instead of the above
   bool silent = false;             // send nothing; wait until the client gives up
+  // When set, the body is sent after the head piece by piece, `pause` apart, for as
+  // long as this gives pieces and the client takes them: an answer without end, or
+  // one that trickles. The head then has no Content-Length; the body ends with the
+  // connection.
+  std::function<std::optional<std::string>()> pieces;
+  std::chrono::milliseconds pause{0};
 };
 
 // Whether the server closes a connection after its answer, or keeps it open for the
@@ -169,8 +176,8 @@ class HttpTestServer {
     if (answer.raw) return *answer.raw;
     std::string out = "HTTP/1.1 " + std::to_string(answer.status) + " Scripted\r\n";
     for (const auto& [name, value] : answer.headers) out += name + ": " + value + "\r\n";
-    out += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
-    if (!keep_open_) out += "Connection: close\r\n";
+    if (!answer.pieces) out += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
+    if (!keep_open_ || answer.pieces) out += "Connection: close\r\n";
     return out + "\r\n" + answer.body;
   }
 
@@ -180,6 +187,16 @@ class HttpTestServer {
       const auto put = ::send(connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
       if (put <= 0) return false;  // the client stopped reading
       sent += static_cast<std::size_t>(put);
+    }
+    return true;
+  }
+
+  // False once the client stopped reading or the server is stopping.
+  bool send_pieces(int connection, const Answer& answer) const {
+    while (const auto piece = answer.pieces()) {
+      if (!send_all(connection, *piece)) return false;
+      pollfd stop{stop_[0], POLLIN, 0};
+      if (::poll(&stop, 1, static_cast<int>(answer.pause.count())) != 0) return false;
     }
     return true;
   }
@@ -206,6 +223,7 @@ class HttpTestServer {
     const Answer answer = handler_(request);
     if (!answer.silent) {
       if (!send_all(connection, serialise(answer))) return;
+      if (answer.pieces && !send_pieces(connection, answer)) return;
       ::shutdown(connection, SHUT_WR);
     }
     // Wait for the client to close first, so that closing here never resets a
