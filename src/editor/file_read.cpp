@@ -3,6 +3,7 @@
 #include "editor/json_text.hpp"
 #include "editor/path_text.hpp"
 #include "platform/io_error.hpp"
+#include "platform/regular_file.hpp"
 #include "platform/text.hpp"
 
 #include <fcntl.h>
@@ -13,25 +14,13 @@
 #include <cerrno>
 #include <cstring>
 
-
 namespace tessvane::editor {
 namespace {
 
 constexpr std::size_t binary_window = 8000;
 
-std::string over_cap(std::size_t size) {
-  return "file is " + std::to_string(size / (1024 * 1024)) + " MiB — over the 8 MiB editor cap";
-}
-
-struct Descriptor {
-  int fd;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 // Reads at most `limit` bytes, starting with room for `expected` of them; a file
-// can be longer than its metadata says (it grew, or it is a pipe or a /proc file).
+// can be longer than its metadata says (it grew, or it is a /proc file).
 std::expected<std::string, int> read_at_most(int fd, std::size_t expected, std::size_t limit) {
   std::string content;
   std::size_t length = 0;
@@ -63,26 +52,34 @@ std::expected<std::string, int> read_at_most(int fd, std::size_t expected, std::
 
 std::expected<std::string, std::string> read_file_blocking(const std::string& path) {
   if (holds_nul(path)) return std::unexpected(nul_path_error);
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return std::unexpected(platform::io_error_text(errno));
-  const auto size = static_cast<std::size_t>(info.st_size);
-  if (size > editor_size_cap) return std::unexpected(over_cap(size));
+  // Only a regular file is read: a pipe or a device could keep the call waiting
+  // for ever, or act on being opened.
+  auto file = platform::open_regular_file(AT_FDCWD, path, O_RDONLY);
+  if (!file) return std::unexpected(std::move(file.error()));
+  const auto size = static_cast<std::size_t>(file->info.st_size);
+  if (size > editor_size_cap) return std::unexpected(editor_over_cap_text(size));
 
-  const Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (file.fd < 0) return std::unexpected(platform::io_error_text(errno));
   // One byte past the cap tells a file that grew beyond it since the size test.
-  auto content = read_at_most(file.fd, size, editor_size_cap + 1);
+  auto content = read_at_most(file->fd.get(), size, editor_size_cap + 1);
   if (!content) return std::unexpected(platform::io_error_text(content.error()));
   if (content->size() > editor_size_cap) {
     struct stat now {};
-    const bool known = ::fstat(file.fd, &now) == 0;
-    return std::unexpected(over_cap(std::max(content->size(), known ? static_cast<std::size_t>(now.st_size) : 0)));
+    const bool known = ::fstat(file->fd.get(), &now) == 0;
+    return std::unexpected(editor_over_cap_text(std::max(content->size(), known ? static_cast<std::size_t>(now.st_size) : 0)));
   }
-
-  const std::size_t window = std::min(content->size(), binary_window);
-  if (std::memchr(content->data(), '\0', window) != nullptr) return std::unexpected("binary file");
-  if (!platform::is_valid_utf8(*content)) return std::unexpected("not valid UTF-8");
+  if (auto refusal = editor_text_refusal(*content)) return std::unexpected(std::move(*refusal));
   return std::move(*content);
+}
+
+std::optional<std::string> editor_text_refusal(std::string_view content) {
+  const std::size_t window = std::min(content.size(), binary_window);
+  if (std::memchr(content.data(), '\0', window) != nullptr) return "binary file";
+  if (!platform::is_valid_utf8(content)) return "not valid UTF-8";
+  return std::nullopt;
+}
+
+std::string editor_over_cap_text(std::size_t size) {
+  return "file is " + std::to_string(size / (1024 * 1024)) + " MiB — over the 8 MiB editor cap";
 }
 
 std::string read_file_response(const std::string& content) { return json_string(content); }

@@ -7,17 +7,11 @@
 #include <cerrno>
 
 #include "platform/io_error.hpp"
+#include "platform/regular_file.hpp"
 #include "platform/text.hpp"
 
 namespace tessvane::platform {
 namespace {
-
-struct Descriptor {
-  int fd;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 std::unexpected<std::string> failure(int error_number) { return std::unexpected(io_error_text(error_number)); }
 
@@ -25,19 +19,14 @@ std::unexpected<std::string> failure(int error_number) { return std::unexpected(
 
 std::expected<std::string, std::string> read_small_file(const std::string& path, std::size_t cap) {
   if (holds_nul(path)) return std::unexpected("the path contains a NUL byte");
-  // Without O_NONBLOCK, opening a pipe waits until something opens it for writing.
-  const Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
-  if (file.fd < 0) return failure(errno);
-  struct stat entry;
-  if (::fstat(file.fd, &entry) != 0) return failure(errno);
-  if (S_ISDIR(entry.st_mode)) return failure(EISDIR);
-  if (!S_ISREG(entry.st_mode)) return std::unexpected("not a regular file");
+  auto file = open_regular_file(AT_FDCWD, path, O_RDONLY);
+  if (!file) return std::unexpected(std::move(file.error()));
 
   // The size is not asked first: files under /proc report 0 and still hold text.
   std::string content;
   char buffer[16384];
   while (true) {
-    const ssize_t got = ::read(file.fd, buffer, sizeof buffer);
+    const ssize_t got = ::read(file->fd.get(), buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return failure(errno);
     if (got == 0) return content;

@@ -82,11 +82,6 @@ bool exits_within(pid_t pid, std::stop_token stop, std::optional<std::chrono::mi
 
 }  // namespace
 
-void UniqueFd::reset(int fd) {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = fd;
-}
-
 std::expected<HelperChild, int> spawn_helper(const std::string& path) {
   int to_helper[2];
   int from_helper[2];

@@ -2,7 +2,12 @@
 
 #include "git_fixture.hpp"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <filesystem>
 
@@ -58,12 +63,29 @@ TEST(ReadFileTest, SizeOverTheCapIsReportedInWholeMiBWithoutReading) {
   EXPECT_EQ(read_file_blocking(path).error(), "file is 19 MiB — over the 8 MiB editor cap");
 }
 
-TEST(ReadFileTest, ContentLongerThanItsReportedSizeIsStillCapped) {
-  // Devices, pipes and files that grow report less than they hold.
-  EXPECT_EQ(read_file_blocking("/dev/zero").error(), "file is 8 MiB — over the 8 MiB editor cap");
+TEST(ReadFileTest, ContentLongerThanItsReportedSizeIsStillRead) {
+  // Files under /proc report a size of 0 and hold text all the same.
   const auto status = read_file_blocking("/proc/self/status");
   ASSERT_TRUE(status.has_value()) << status.error();
   EXPECT_TRUE(status->starts_with("Name:")) << *status;
+}
+
+// Each of these once kept the call waiting for ever (a pipe nobody writes to) or
+// made the call act on what it opened (a new pseudo-terminal for /dev/ptmx).
+TEST(ReadFileTest, OnlyRegularFilesAreReadAndNothingElseIsWaitedOn) {
+  TempFolder temp;
+  ASSERT_EQ(::mkfifo((temp / "pipe").c_str(), 0600), 0);
+  std::filesystem::create_symlink(temp / "pipe", temp / "link to pipe");
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{.sun_family = AF_UNIX};
+  const std::string socket_path = temp / "socket";
+  std::strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  for (const std::string& path : {temp / "pipe", temp / "link to pipe", socket_path, std::string("/dev/ptmx"),
+                                  std::string("/dev/zero"), std::string("/dev/null")}) {
+    EXPECT_EQ(read_file_blocking(path), std::unexpected(std::string("not a regular file"))) << path;
+  }
+  ::close(socket);
 }
 
 TEST(ReadFileTest, PathsThatAreNotReadableFiles) {
