@@ -3,6 +3,7 @@
 #include "editor/path_text.hpp"
 #include "platform/extended_attributes.hpp"
 #include "platform/io_error.hpp"
+#include "platform/regular_file.hpp"
 #include "platform/save_gate.hpp"
 #include "platform/temporary_file.hpp"
 
@@ -61,11 +62,14 @@ int write_all(int fd, const std::string& content) {
 
 bool lack_of_space(int error) { return error == ENOSPC || error == EDQUOT; }
 
-// An I/O error, with what became of the file that was there before.
-std::string failure_text(int error, bool had_content, bool touched) {
-  std::string text = platform::io_error_text(error);
+// An error, with what became of the file that was there before.
+std::string failure_text(std::string text, bool had_content, bool touched) {
   if (had_content) text += touched ? "; the file may now hold part of the new content" : "; the old content is intact";
   return text;
+}
+
+std::string failure_text(int error, bool had_content, bool touched) {
+  return failure_text(platform::io_error_text(error), had_content, touched);
 }
 
 // Makes sure the file system holds the blocks for `size` bytes of this file before
@@ -86,37 +90,45 @@ int reserve_space(int fd, const struct stat& file, std::size_t size) {
 
 // For files that cannot be replaced: the file itself is overwritten, but only once
 // the space for the new content is certain, and shortened only after the new
-// content is in, so that a lack of space leaves the old content whole.
-std::expected<void, std::string> write_in_place(const std::string& path, const std::string& content) {
+// content is in, so that a lack of space leaves the old content whole. Only a
+// regular file is written, and `name` is taken in `folder`.
+std::expected<void, std::string> write_in_place(int folder, const std::string& name, const std::string& content) {
   bool created = false;
-  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    created = fd >= 0;
-  }
+  auto opened = platform::open_regular_file(folder, name, O_WRONLY);
   struct stat file {};
-  if (fd < 0) {
-    const int error = errno;
-    const bool had_content = ::stat(path.c_str(), &file) == 0 && S_ISREG(file.st_mode);
-    return std::unexpected(failure_text(error, had_content, false));
+  const bool missing = !opened && ::fstatat(folder, name.c_str(), &file, 0) != 0 && errno == ENOENT;
+  if (missing) {
+    opened = platform::OpenedFile{
+        platform::UniqueFd(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666))};
+    created = static_cast<bool>(opened->fd);
+    if (!created) opened = std::unexpected(platform::io_error_text(errno));
   }
-  const bool regular = ::fstat(fd, &file) == 0 && S_ISREG(file.st_mode);
-  const bool had_content = regular && !created;
+  if (!opened) {
+    const bool had_content = ::fstatat(folder, name.c_str(), &file, 0) == 0 && S_ISREG(file.st_mode);
+    return std::unexpected(failure_text(std::move(opened.error()), had_content, false));
+  }
+  const int fd = opened->fd.get();
+  if (created && ::fstat(fd, &opened->info) != 0) opened->info = {};
+  file = opened->info;
+  const bool had_content = !created;
+  const auto drop_created = [&] {
+    if (created) ::unlinkat(folder, name.c_str(), 0);
+  };
 
-  int error = regular ? reserve_space(fd, file, content.size()) : 0;
+  int error = reserve_space(fd, file, content.size());
   if (error != 0) {
     // Blocks reserved beyond the end before the failure are given back.
     if (had_content) (void)::ftruncate(fd, file.st_size);
-    ::close(fd);
-    if (created) ::unlink(path.c_str());
+    opened->fd.reset();
+    drop_created();
     return std::unexpected(failure_text(error, had_content, false));
   }
   error = write_all(fd, content);
-  if (error == 0 && regular && ::ftruncate(fd, static_cast<off_t>(content.size())) != 0) error = errno;
-  if (error == 0 && regular && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::ftruncate(fd, static_cast<off_t>(content.size())) != 0) error = errno;
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(opened->fd.release()) != 0 && error == 0) error = errno;
   if (error != 0) {
-    if (created) ::unlink(path.c_str());
+    drop_created();
     return std::unexpected(failure_text(error, had_content, true));
   }
   return {};
@@ -143,53 +155,71 @@ std::expected<void, std::string> write_file_blocking(const std::string& path, co
   auto pass = platform::SaveGate::process().enter(path);
   if (!pass) return std::unexpected(quitting_error);
   const std::string target = resolve_links(path);
-  platform::remove_stale_temporaries(target);
+  const std::size_t slash = target.rfind('/');
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  // A path that ends in "/" names a folder (or nothing): no file is written there.
+  if (name.empty()) {
+    struct stat info {};
+    return std::unexpected(failure_text(::stat(target.c_str(), &info) != 0 ? errno : EISDIR, false, false));
+  }
+  // The temporary, the rename and every clean-up work in this one folder, so that a
+  // folder renamed meanwhile is still the one written, and nothing is left in it.
+  const platform::UniqueFd folder = platform::open_folder(folder_of(target));
+  if (!folder) return std::unexpected(failure_text(errno, false, false));
+  platform::remove_stale_temporaries(folder.get(), name);
+
   struct stat old {};
-  const bool exists = ::lstat(target.c_str(), &old) == 0;
-  if (!exists && errno != ENOENT) return write_in_place(path, content);
-  // A replacement would break a hard link, lose a special file's nature or
-  // override a file the user made read-only; those are written in place.
+  const bool exists = ::fstatat(folder.get(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!exists && errno != ENOENT) return write_in_place(folder.get(), name, content);
+  // Only a regular file takes new content: writing to a pipe or a device could wait
+  // for ever or act on it.
+  if (exists && S_ISDIR(old.st_mode)) return std::unexpected(failure_text(EISDIR, false, false));
+  if (exists && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode))
+    return std::unexpected(platform::not_regular_file_text);
+  // A replacement would break a hard link or override a file the user made
+  // read-only; those are written in place (a link that is still one after every
+  // hop fails there).
   if (exists && (!S_ISREG(old.st_mode) || old.st_nlink > 1 ||
-                 ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0))
-    return write_in_place(path, content);
+                 ::faccessat(folder.get(), name.c_str(), W_OK, AT_EACCESS) != 0))
+    return write_in_place(folder.get(), name, content);
   // Neither may it lose an attribute it cannot carry over.
   std::vector<platform::ExtendedAttribute> attributes;
   if (exists) {
     auto read = platform::read_extended_attributes(target);
-    if (!read) return write_in_place(path, content);
+    if (!read) return write_in_place(folder.get(), name, content);
     attributes = std::move(*read);
   }
 
   std::string temporary;
-  const int fd = platform::create_temporary_beside(target, temporary);
-  if (fd < 0) {
+  platform::UniqueFd file = platform::create_temporary_in(folder.get(), name, temporary);
+  if (!file) {
     const int error = errno;
     // Where the folder has no room even for an empty file, writing in place would
     // need the same room and could end half-way.
     if (lack_of_space(error)) return std::unexpected(failure_text(error, exists, false));
-    return write_in_place(path, content);
+    return write_in_place(folder.get(), name, content);
   }
-  pass->set_temporary(temporary);
+  pass->set_temporary(folder.get(), temporary);
   const auto give_up = [&] {
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    pass->set_temporary({});
+    file.reset();
+    ::unlinkat(folder.get(), temporary.c_str(), 0);
+    pass->clear_temporary();
   };
-  if (exists && !take_owner(fd, old)) {
+  if (exists && !take_owner(file.get(), old)) {
     give_up();
-    return write_in_place(path, content);
+    return write_in_place(folder.get(), name, content);
   }
 
-  int error = write_all(fd, content);
-  if (error == 0 && exists && !take_identity(fd, old, attributes)) {
+  int error = write_all(file.get(), content);
+  if (error == 0 && exists && !take_identity(file.get(), old, attributes)) {
     give_up();
-    return write_in_place(path, content);
+    return write_in_place(folder.get(), name, content);
   }
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-  if (error != 0) ::unlink(temporary.c_str());
-  pass->set_temporary({});
+  if (error == 0 && ::fsync(file.get()) != 0) error = errno;
+  if (::close(file.release()) != 0 && error == 0) error = errno;
+  if (error == 0 && ::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0) error = errno;
+  if (error != 0) ::unlinkat(folder.get(), temporary.c_str(), 0);
+  pass->clear_temporary();
   if (error != 0) return std::unexpected(failure_text(error, exists, false));
   return {};
 }

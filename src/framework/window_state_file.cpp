@@ -32,17 +32,23 @@ Status replace_file(const std::filesystem::path& file, std::string_view text) {
   std::error_code error;
   std::filesystem::create_directories(file.parent_path(), error);
   if (error) return fail("cannot create " + file.parent_path().string() + ": " + error.message());
+  // The temporary and the rename work in the folder opened here, wherever it is
+  // moved meanwhile, so that nothing is left in it.
+  const platform::UniqueFd folder = platform::open_folder(file.parent_path().string());
+  if (!folder) return fail("cannot write " + file.string() + ": " + platform::io_error_text(errno));
+  const std::string name = file.filename().string();
   // What a process that was killed mid-write left goes first.
-  platform::remove_stale_temporaries(file.string());
+  platform::remove_stale_temporaries(folder.get(), name);
   std::string temporary;
-  const int descriptor = platform::create_temporary_beside(file.string(), temporary);
-  if (descriptor < 0) return fail("cannot write " + file.string() + ": " + platform::io_error_text(errno));
-  auto written = write_all(descriptor, text);
-  if (written && ::fsync(descriptor) != 0) written = fail(platform::io_error_text(errno));
-  if (::close(descriptor) != 0 && written) written = fail(platform::io_error_text(errno));
-  if (written && ::rename(temporary.c_str(), file.c_str()) != 0) written = fail(platform::io_error_text(errno));
+  platform::UniqueFd descriptor = platform::create_temporary_in(folder.get(), name, temporary);
+  if (!descriptor) return fail("cannot write " + file.string() + ": " + platform::io_error_text(errno));
+  auto written = write_all(descriptor.get(), text);
+  if (written && ::fsync(descriptor.get()) != 0) written = fail(platform::io_error_text(errno));
+  if (::close(descriptor.release()) != 0 && written) written = fail(platform::io_error_text(errno));
+  if (written && ::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0)
+    written = fail(platform::io_error_text(errno));
   if (!written) {
-    ::unlink(temporary.c_str());
+    ::unlinkat(folder.get(), temporary.c_str(), 0);
     return fail("cannot write " + file.string() + ": " + written.error());
   }
   return {};

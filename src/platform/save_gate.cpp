@@ -1,5 +1,6 @@
 #include "platform/save_gate.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,7 +11,13 @@ SaveGate::Pass::~Pass() {
   if (gate_) gate_->leave(id_);
 }
 
-void SaveGate::Pass::set_temporary(const std::string& temporary) { gate_->set_temporary(id_, temporary); }
+void SaveGate::Pass::set_temporary(int folder, const std::string& temporary) {
+  // A descriptor of its own: the save closes its folder when it ends, which may be
+  // while the end is removing what the save left.
+  gate_->set_temporary(id_, UniqueFd(::fcntl(folder, F_DUPFD_CLOEXEC, 0)), temporary);
+}
+
+void SaveGate::Pass::clear_temporary() { gate_->set_temporary(id_, UniqueFd(), {}); }
 
 SaveGate& SaveGate::process() {
   // Never destroyed: saves on pool threads may still leave while the process exits.
@@ -37,9 +44,12 @@ void SaveGate::leave(std::uint64_t id) {
   if (running_.empty()) all_left_.notify_all();
 }
 
-void SaveGate::set_temporary(std::uint64_t id, const std::string& temporary) {
+void SaveGate::set_temporary(std::uint64_t id, UniqueFd folder, const std::string& temporary) {
   std::lock_guard lock(mutex_);
-  if (const auto it = running_.find(id); it != running_.end()) it->second.temporary = temporary;
+  if (const auto it = running_.find(id); it != running_.end()) {
+    it->second.folder = std::move(folder);
+    it->second.temporary = temporary;
+  }
 }
 
 std::vector<std::string> SaveGate::drain(std::chrono::milliseconds bound) {
@@ -59,7 +69,7 @@ std::vector<std::string> SaveGate::drain(std::chrono::milliseconds bound) {
     // The temporary's name is this save's alone: when it has already taken the
     // file's place, nothing of that name is left to remove.
     const bool replacing = !save.temporary.empty();
-    if (replacing) ::unlink(save.temporary.c_str());
+    if (replacing) ::unlinkat(save.folder.get(), save.temporary.c_str(), 0);
     std::fprintf(stderr, "save: quitting before the save of %s finished (waited %lld s); %s\n", save.path.c_str(),
                  static_cast<long long>(seconds),
                  replacing ? "the file keeps its old content" : "the file may hold part of the new content");

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/unique_fd.hpp"
+
 namespace tessvane::platform {
 
 // How long the end of the process waits for the saves under way.
@@ -25,9 +27,11 @@ class SaveGate {
     Pass(Pass&& other) noexcept : gate_(std::exchange(other.gate_, nullptr)), id_(other.id_) {}
     Pass& operator=(Pass&&) = delete;
     ~Pass();
-    // The temporary file the save writes first, so that an end that cannot wait
-    // for it removes it; empty once the temporary is gone or has taken its place.
-    void set_temporary(const std::string& temporary);
+    // The temporary file the save writes first (its name in `folder`, which the
+    // gate keeps open), so that an end that cannot wait for it removes it.
+    void set_temporary(int folder, const std::string& temporary);
+    // The temporary is gone or has taken its place.
+    void clear_temporary();
 
    private:
     SaveGate* gate_;
@@ -50,12 +54,13 @@ class SaveGate {
  private:
   struct Running {
     std::string path;
-    std::string temporary;
+    UniqueFd folder;
+    std::string temporary;  // empty while there is none
     bool reported = false;
   };
 
   void leave(std::uint64_t id);
-  void set_temporary(std::uint64_t id, const std::string& temporary);
+  void set_temporary(std::uint64_t id, UniqueFd folder, const std::string& temporary);
 
   std::mutex mutex_;
   std::condition_variable all_left_;

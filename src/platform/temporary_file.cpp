@@ -11,7 +11,6 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <string_view>
 
 namespace tessvane::platform {
 namespace {
@@ -19,16 +18,9 @@ namespace {
 constexpr std::size_t kept_name_bytes = 100;
 constexpr std::string_view marker = ".tessvane-";
 
-struct Beside {
-  std::string folder;  // with its trailing slash; empty for the current folder
-  std::string prefix;  // ".NAME.tessvane-"
-};
-
-Beside beside(const std::string& target) {
-  const std::size_t slash = target.rfind('/');
-  const std::string name = target.substr(slash == std::string::npos ? 0 : slash + 1).substr(0, kept_name_bytes);
-  return {slash == std::string::npos ? std::string() : target.substr(0, slash + 1),
-          "." + name + std::string(marker)};
+// ".NAME.tessvane-": what every temporary for `name` begins with.
+std::string prefix_for(std::string_view name) {
+  return "." + std::string(name.substr(0, kept_name_bytes)) + std::string(marker);
 }
 
 // The process that wrote a temporary's name: the digits up to the next hyphen.
@@ -43,34 +35,44 @@ bool process_gone(std::string_view rest) {
 
 }  // namespace
 
-int create_temporary_beside(const std::string& target, std::string& name) {
+UniqueFd open_folder(const std::string& path) {
+  return UniqueFd(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
+UniqueFd create_temporary_in(int folder, std::string_view name, std::string& temporary) {
   static std::atomic<unsigned> counter{0};
-  const Beside place = beside(target);
+  const std::string prefix = prefix_for(name);
   for (int attempt = 0; attempt < 8; ++attempt) {
     char suffix[64];
     std::snprintf(suffix, sizeof suffix, "%d-%u-%llx", static_cast<int>(::getpid()), counter++,
                   static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    name = place.folder + place.prefix + suffix;
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    temporary = prefix + suffix;
+    UniqueFd fd(::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd || errno != EEXIST) return fd;
   }
-  return -1;
+  return UniqueFd();
 }
 
-void remove_stale_temporaries(const std::string& target) {
-  const Beside place = beside(target);
-  DIR* folder = ::opendir(place.folder.empty() ? "." : place.folder.c_str());
-  if (!folder) return;
-  const int folder_fd = ::dirfd(folder);
-  while (const dirent* entry = ::readdir(folder)) {
-    const std::string_view name = entry->d_name;
-    if (!name.starts_with(place.prefix) || !process_gone(name.substr(place.prefix.size()))) continue;
+void remove_stale_temporaries(int folder, std::string_view name) {
+  const std::string prefix = prefix_for(name);
+  // Listing needs a descriptor that may read the folder; without one nothing is
+  // cleaned, and the save goes on.
+  const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  DIR* entries = ::fdopendir(listing);
+  if (!entries) {
+    ::close(listing);
+    return;
+  }
+  while (const dirent* entry = ::readdir(entries)) {
+    const std::string_view entry_name = entry->d_name;
+    if (!entry_name.starts_with(prefix) || !process_gone(entry_name.substr(prefix.size()))) continue;
     // Only a plain file of this user: never a folder, a link or someone else's.
     struct stat info {};
-    if (::fstatat(folder_fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISREG(info.st_mode) && info.st_uid == ::geteuid()) ::unlinkat(folder_fd, entry->d_name, 0);
+    if (::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(info.st_mode) && info.st_uid == ::geteuid()) ::unlinkat(folder, entry->d_name, 0);
   }
-  ::closedir(folder);
+  ::closedir(entries);
 }
 
 }  // namespace tessvane::platform

@@ -10,10 +10,12 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 
 namespace tessvane::editor {
@@ -125,6 +127,49 @@ TEST(WriteFileTest, WritesThroughSymbolicLinks) {
   EXPECT_EQ(file_content(temp / "real/later.txt"), "created\n");
   EXPECT_TRUE(fs::is_symlink(temp / "links/dangling"));
   EXPECT_EQ(names_in(temp / "real"), (std::vector<std::string>{"later.txt", "target.txt"}));
+}
+
+TEST(WriteFileTest, OnlyRegularFilesAreWrittenAndNothingElseIsWaitedOn) {
+  TempFolder temp;
+  ASSERT_EQ(::mkfifo((temp / "pipe").c_str(), 0600), 0);
+  fs::create_symlink(temp / "pipe", temp / "link to pipe");
+  fs::create_directories(temp / "folder");
+  struct Case {
+    std::string path, error;
+  } const cases[] = {
+      {temp / "pipe", "not a regular file"},
+      {temp / "link to pipe", "not a regular file"},
+      {"/dev/null", "not a regular file"},
+      {temp / "folder", "Is a directory (os error 21)"},
+      {temp / "folder/", "Is a directory (os error 21)"},
+      {temp / "missing/", "No such file or directory (os error 2)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(write_file_blocking(c.path, "x"), std::unexpected(c.error)) << c.path;
+  EXPECT_TRUE(fs::is_fifo(temp / "pipe"));
+  EXPECT_EQ(names_in(temp.path()), (std::vector<std::string>{"folder", "link to pipe", "pipe"}));
+  EXPECT_TRUE(names_in(temp / "folder").empty());
+}
+
+// The folder is opened once: a save writes into it wherever it has been moved, and
+// what a save that failed made there goes again.
+TEST(WriteFileTest, ASaveWhileItsFolderIsRenamedLeavesNoTemporaryBehind) {
+  TempFolder temp;
+  const std::string folder = temp / "work";
+  const std::string away = temp / "away";
+  put_file(folder + "/f.txt", "old\n");
+  std::atomic<bool> saving{true};
+  std::thread mover([&] {
+    while (saving) {
+      fs::rename(folder, away);
+      fs::rename(away, folder);
+    }
+  });
+  const std::string content(200'000, 'n');
+  for (int i = 0; i < 300; ++i) (void)write_file_blocking(folder + "/f.txt", content);
+  saving = false;
+  mover.join();
+  EXPECT_EQ(names_in(temp.path()), std::vector<std::string>{"work"});
+  EXPECT_EQ(names_in(folder), std::vector<std::string>{"f.txt"});
 }
 
 TEST(WriteFileTest, HardLinkedFileStaysOneFile) {

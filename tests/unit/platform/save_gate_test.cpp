@@ -1,4 +1,5 @@
 #include "platform/save_gate.hpp"
+#include "platform/temporary_file.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -36,13 +37,20 @@ TEST(SaveGate, TheEndWaitsForTheSavesUnderWayAndLetsNoNewOneIn) {
 TEST(SaveGate, AtTheBoundEachUnfinishedSaveIsReportedOnceAndItsTemporaryRemoved) {
   const fs::path folder = fs::temp_directory_path() / ("tessvane-save-gate-" + std::to_string(::getpid()));
   fs::create_directories(folder);
-  const std::string temporary = (folder / ".b.txt.tessvane-1-0-0").string();
-  std::ofstream(temporary) << "part";
+  const std::string temporary = ".b.txt.tessvane-1-0-0";
+  std::ofstream(folder / temporary) << "part";
 
   SaveGate gate;
   auto in_place = gate.enter("/work/a.txt");
   auto replacing = gate.enter((folder / "b.txt").string());
-  replacing->set_temporary(temporary);
+  {
+    const UniqueFd opened = open_folder(folder.string());
+    replacing->set_temporary(opened.get(), temporary);
+  }
+  // The temporary is removed from the folder the save made it in, wherever that
+  // folder has gone since.
+  const fs::path moved = folder.string() + "-moved";
+  fs::rename(folder, moved);
   testing::internal::CaptureStderr();
   EXPECT_EQ(gate.drain(milliseconds(1000)), (std::vector<std::string>{"/work/a.txt", (folder / "b.txt").string()}));
   // A later end (another way of ending at once) waits no longer than the first.
@@ -52,8 +60,8 @@ TEST(SaveGate, AtTheBoundEachUnfinishedSaveIsReportedOnceAndItsTemporaryRemoved)
             "the file may hold part of the new content\n"
             "save: quitting before the save of " + (folder / "b.txt").string() +
                 " finished (waited 1 s); the file keeps its old content\n");
-  EXPECT_FALSE(fs::exists(temporary));
-  fs::remove_all(folder);
+  EXPECT_TRUE(fs::is_empty(moved));
+  fs::remove_all(moved);
 }
 
 }  // namespace
