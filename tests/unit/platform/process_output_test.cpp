@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <string>
 
 namespace tessvane::platform {
@@ -22,6 +24,30 @@ TEST(ProcessOutput, BothOutputsArriveWholeWhateverTheirSize) {
   EXPECT_EQ(run->standard_error, numbers(100000));
   EXPECT_TRUE(run->exited);
   EXPECT_EQ(run->exit_code, 3);
+}
+
+TEST(ProcessOutput, AProgramThatWritesPastTheLimitIsEndedThere) {
+  const auto run = run_process("sh", {"-c", "yes; echo never >&2"}, ProcessOptions{.output_limit = 100'000});
+  ASSERT_TRUE(run.has_value());
+  EXPECT_TRUE(run->output_over_limit);
+  EXPECT_EQ(run->standard_output.size(), 100'000u);
+  EXPECT_EQ(run->standard_output.substr(0, 4), "y\ny\n");
+  EXPECT_FALSE(run->exited);
+
+  const auto within = run_process("sh", {"-c", "printf 12345"}, ProcessOptions{.output_limit = 5});
+  ASSERT_TRUE(within.has_value());
+  EXPECT_FALSE(within->output_over_limit);
+  EXPECT_EQ(within->standard_output, "12345");
+  EXPECT_TRUE(within->success());
+}
+
+TEST(ProcessOutput, AddedVariablesAreSetOverTheEnvironment) {
+  const auto run = run_process("sh", {"-c", "printf '%s|%s|%s' \"$ADDED\" \"$HOME\" \"$PATH\""},
+                               ProcessOptions{.environment = {{"ADDED", "a=b c"}, {"HOME", "/elsewhere"}}});
+  ASSERT_TRUE(run.has_value());
+  EXPECT_EQ(run->standard_output, std::string("a=b c|/elsewhere|") + std::getenv("PATH"));
+  const auto refused = run_process("true", {}, ProcessOptions{.environment = {{"A=B", "c"}}});
+  EXPECT_EQ(refused, std::unexpected(EINVAL));
 }
 
 TEST(ProcessOutput, NoOutputIsEmpty) {
