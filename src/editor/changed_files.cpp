@@ -14,6 +14,27 @@ std::string first_character(std::string_view field) {
   return std::string(field.substr(0, length));
 }
 
+// The filter drivers that the repository's settings define: "filter.NAME.clean" and
+// "filter.NAME.process" name programs that git runs on a working file whose stat
+// data moved, to learn whether its content did. Each is set to none for the diff,
+// and not required, so that git compares the file as it is instead.
+std::expected<std::vector<GitSetting>, std::string> filters_off(const std::string& root) {
+  auto listed = run_git(root, {"config", "--null", "--name-only", "--get-regexp", "^filter\\..*\\.(clean|process)$"});
+  // git config answers 1, and says nothing, when no setting matches.
+  if (!listed) {
+    if (listed.error().empty()) return std::vector<GitSetting>{};
+    return std::unexpected(std::move(listed.error()));
+  }
+  std::vector<GitSetting> settings;
+  for_each_nul_field(*listed, [&](std::string_view key) {
+    const std::size_t last_dot = key.rfind('.');
+    const std::string driver(key.substr(0, last_dot));
+    for (const char* variable : {".clean", ".process"}) settings.push_back({driver + variable, ""});
+    settings.push_back({driver + ".required", "false"});
+  });
+  return settings;
+}
+
 }  // namespace
 
 std::vector<ChangedFile> parse_name_status(std::string_view output) {
@@ -32,9 +53,13 @@ std::vector<ChangedFile> parse_name_status(std::string_view output) {
 
 std::expected<std::vector<ChangedFile>, std::string> changed_files_blocking(const std::string& root,
                                                                             const std::string& base) {
+  auto filters = filters_off(root);
+  if (!filters) return std::unexpected(std::move(filters.error()));
   // The base comes from the page; after --end-of-options git reads it as a revision
-  // even when it begins with "-".
-  auto diff = run_git(root, {"diff", "--name-status", "-z", "-M", "--end-of-options", base});
+  // even when it begins with "-". A submodule's own working files are not looked at:
+  // git would ask the submodule, whose settings can name programs of their own.
+  auto diff = run_git(root, {"diff", "--name-status", "-z", "-M", "--ignore-submodules=dirty", "--end-of-options", base},
+                      *filters);
   if (!diff) return std::unexpected(std::move(diff.error()));
   auto files = parse_name_status(*diff);
   if (auto untracked = run_git(root, {"ls-files", "-z", "--others", "--exclude-standard"})) {
