@@ -1,9 +1,9 @@
 #include "editor/repo_info.hpp"
 
 #include "editor/folder_test.hpp"
+#include "editor/git_fields.hpp"
 #include "editor/git_runner.hpp"
 #include "editor/path_text.hpp"
-#include "platform/text.hpp"
 
 #include <optional>
 #include <tuple>
@@ -14,8 +14,6 @@ namespace {
 
 constexpr std::string_view worktree_prefix = "worktree ";
 constexpr std::string_view branch_prefix = "branch refs/heads/";
-
-std::string trimmed(const std::string& text) { return std::string(platform::trim_unicode(text)); }
 
 // The path without its last component; a bare name gives the empty folder and a
 // path without a parent (empty, or the root) stays as it is.
@@ -46,7 +44,8 @@ bool has_line(std::string_view text, std::string_view wanted) {
 // repository holds as a local branch, from one listing of both; else "main".
 std::string default_branch_of(const GitAnswer& remote_head, const GitAnswer& local_branches) {
   if (remote_head) {
-    std::string_view name = platform::trim_unicode(*remote_head);
+    const std::string whole = without_line_end(*remote_head);
+    std::string_view name = whole;
     while (name.starts_with("origin/")) name.remove_prefix(7);
     return std::string(name);
   }
@@ -59,37 +58,30 @@ std::string default_branch_of(const GitAnswer& remote_head, const GitAnswer& loc
   return "main";
 }
 
-// The top folder and HEAD's branch from "rev-parse --show-toplevel --symbolic-full-name
-// HEAD": the top folder may itself hold a line feed, so HEAD's full name is the last
-// line, "HEAD" when detached.
+}  // namespace
+
 std::optional<std::pair<std::string, std::string>> top_and_branch(std::string_view text) {
   if (text.ends_with('\n')) text.remove_suffix(1);
   const std::size_t cut = text.rfind('\n');
   if (cut == std::string_view::npos) return std::nullopt;
-  const std::string_view head = platform::trim_unicode(text.substr(cut + 1));
+  // A ref's name holds no white space and no line feed; the top folder may hold
+  // both, at either end too, and is kept whole.
+  const std::string_view head = text.substr(cut + 1);
   std::string branch = head.starts_with("refs/heads/") ? std::string(head.substr(11)) : std::string();
-  return std::pair{trimmed(std::string(text.substr(0, cut))), std::move(branch)};
+  return std::pair{std::string(text.substr(0, cut)), std::move(branch)};
 }
-
-}  // namespace
 
 std::vector<Worktree> parse_worktree_list(std::string_view porcelain) {
   std::vector<Worktree> list;
   std::optional<Worktree> open;
-  std::size_t start = 0;
-  while (start < porcelain.size()) {
-    std::size_t end = porcelain.find('\n', start);
-    if (end == std::string_view::npos) end = porcelain.size();
-    std::string_view line = porcelain.substr(start, end - start);
-    start = end + 1;
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (line.starts_with(worktree_prefix)) {
+  for_each_nul_field(porcelain, [&](std::string_view field) {
+    if (field.starts_with(worktree_prefix)) {
       if (open) list.push_back(std::move(*open));
-      open = Worktree{std::string(line.substr(worktree_prefix.size())), {}};
-    } else if (line.starts_with(branch_prefix) && open) {
-      open->branch = std::string(line.substr(branch_prefix.size()));
+      open = Worktree{std::string(field.substr(worktree_prefix.size())), {}};
+    } else if (field.starts_with(branch_prefix) && open) {
+      open->branch = std::string(field.substr(branch_prefix.size()));
     }
-  }
+  });
   if (open) list.push_back(std::move(*open));
   return list;
 }
@@ -104,7 +96,7 @@ std::expected<RepoInfo, std::string> repo_info_blocking(const std::string& path)
   // folder and HEAD's branch come from one rev-parse.
   auto answers = run_git_together(folder, {
       {"rev-parse", "--show-toplevel", "--symbolic-full-name", "HEAD"},
-      {"worktree", "list", "--porcelain"},
+      {"worktree", "list", "--porcelain", "-z"},
       {"symbolic-ref", "--short", "refs/remotes/origin/HEAD"},
       {"for-each-ref", "--format=%(refname)", "refs/heads/main", "refs/heads/master"},
   });
@@ -116,8 +108,8 @@ std::expected<RepoInfo, std::string> repo_info_blocking(const std::string& path)
     // gives the call's own failure and the branch is read without a commit.
     auto apart = run_git_together(folder, {{"rev-parse", "--show-toplevel"}, {"branch", "--show-current"}});
     if (!apart[0]) return std::unexpected(std::move(apart[0].error()));
-    info.root = trimmed(*apart[0]);
-    if (apart[1]) info.branch = trimmed(*apart[1]);
+    info.root = without_line_end(std::move(*apart[0]));
+    if (apart[1]) info.branch = without_line_end(std::move(*apart[1]));
   }
   if (answers[1]) info.worktrees = parse_worktree_list(*answers[1]);
   info.main_root = info.worktrees.empty() ? info.root : info.worktrees.front().path;
@@ -125,7 +117,7 @@ std::expected<RepoInfo, std::string> repo_info_blocking(const std::string& path)
   // The branch name comes from the repository; after --end-of-options git reads it
   // as a revision even when it begins with "-".
   if (auto base = run_git(info.root, {"merge-base", "--end-of-options", info.default_branch, "HEAD"}))
-    info.merge_base = trimmed(*base);
+    info.merge_base = without_line_end(std::move(*base));
   return info;
 }
 

@@ -8,28 +8,27 @@
 #include "platform/text.hpp"
 #include "tests/fuzz/fuzz_check.hpp"
 
-// git worktree list --porcelain output, decoded as the git runner decodes it.
+// git worktree list --porcelain -z output, decoded as the git runner decodes it.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   namespace editor = tessvane::editor;
   const std::string output =
       tessvane::platform::utf8_lossy(std::string_view(reinterpret_cast<const char*>(data), size));
   const auto worktrees = editor::parse_worktree_list(output);
 
-  // Each "worktree " line opens an entry whose path is the rest of the line, its
-  // line end ("\n" or "\r\n") removed.
+  // Each "worktree " field opens an entry whose path is the rest of the field,
+  // whole: line feeds, carriage returns and blanks included.
   std::vector<std::string> paths;
   for (std::size_t start = 0; start < output.size();) {
-    std::size_t end = output.find('\n', start);
+    std::size_t end = output.find('\0', start);
     if (end == std::string::npos) end = output.size();
-    std::string_view line = std::string_view(output).substr(start, end - start);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (line.starts_with("worktree ")) paths.emplace_back(line.substr(9));
+    const std::string_view field = std::string_view(output).substr(start, end - start);
+    if (field.starts_with("worktree ")) paths.emplace_back(field.substr(9));
     start = end + 1;
   }
-  fuzz_check(worktrees.size() == paths.size(), "one entry per worktree line", output);
+  fuzz_check(worktrees.size() == paths.size(), "one entry per worktree field", output);
   for (std::size_t i = 0; i < worktrees.size(); ++i) {
-    fuzz_check(worktrees[i].path == paths[i], "path is not the rest of its line", output, worktrees[i].path);
-    fuzz_check(worktrees[i].branch.find('\n') == std::string::npos, "line feed in a branch", output,
+    fuzz_check(worktrees[i].path == paths[i], "path is not the rest of its field", output, worktrees[i].path);
+    fuzz_check(worktrees[i].branch.find('\0') == std::string::npos, "NUL in a branch", output,
                worktrees[i].branch);
   }
 

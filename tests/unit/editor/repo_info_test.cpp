@@ -1,5 +1,8 @@
 #include "editor/repo_info.hpp"
 
+#include "editor/changed_files.hpp"
+#include "editor/repo_files.hpp"
+
 #include "git_fixture.hpp"
 
 #include <filesystem>
@@ -192,31 +195,67 @@ TEST_F(RepoInfoTest, TopFolderHoldingALineFeed) {
   }
 }
 
-TEST(WorktreeListTest, ReadsPorcelainLines) {
+TEST(WorktreeListTest, ReadsPorcelainFields) {
+  using namespace std::string_literals;
   const auto list = parse_worktree_list(
-      "branch refs/heads/orphan\n"
-      "worktree /src/main tree\r\n"
-      "HEAD 1111111111111111111111111111111111111111\r\n"
-      "branch refs/heads/main\r\n"
-      "\r\n"
-      "worktree /src/detached\n"
-      "HEAD 2222222222222222222222222222222222222222\n"
-      "detached\n"
-      "\n"
-      "worktree /src/remote\n"
-      "branch refs/remotes/origin/x\n"
-      "\n"
-      "worktree /src/last\n"
-      "branch refs/heads/feature/one");
+      "branch refs/heads/orphan\0"
+      "worktree /src/main tree\0"
+      "HEAD 1111111111111111111111111111111111111111\0"
+      "branch refs/heads/main\0"
+      "\0"
+      "worktree /src/two\nlines \r\0"
+      "HEAD 2222222222222222222222222222222222222222\0"
+      "detached\0"
+      "\0"
+      "worktree /src/remote\0"
+      "branch refs/remotes/origin/x\0"
+      "\0"
+      "worktree /src/last\0"
+      "branch refs/heads/feature/one"s);
   ASSERT_EQ(list.size(), 4u);
   EXPECT_EQ(list[0].path, "/src/main tree");
   EXPECT_EQ(list[0].branch, "main");
-  EXPECT_EQ(list[1].path, "/src/detached");
+  EXPECT_EQ(list[1].path, "/src/two\nlines \r");
   EXPECT_EQ(list[1].branch, "");
   EXPECT_EQ(list[2].branch, "");
   EXPECT_EQ(list[3].path, "/src/last");
   EXPECT_EQ(list[3].branch, "feature/one");
   EXPECT_TRUE(parse_worktree_list("").empty());
+}
+
+// Only the line end git adds goes: a folder whose name ends in a blank, begins with
+// one or holds a line feed or a carriage return comes back whole, as the main
+// checkout and as a linked worktree, and the lists of its files work in it.
+TEST_F(RepoInfoTest, FolderNamesAreKeptWhole) {
+  for (const std::string name : {"trail ", " lead", "carriage\r", "two\nlines", "end\n"}) {
+    const std::string main = temp / ("main " + name);
+    const std::string linked = temp / ("linked " + name);
+    make_repo(main, {{"f.txt", "f\n"}});
+    git(main, {"worktree", "add", "-q", "-b", "other", linked});
+    testing::put_file(main + "/f.txt", "changed\n");
+
+    const auto info = repo_info_blocking(main + "/f.txt");
+    ASSERT_TRUE(info.has_value()) << name << ": " << info.error();
+    EXPECT_EQ(info->root, main) << name;
+    EXPECT_EQ(info->merge_base, head(main)) << name;
+    ASSERT_EQ(info->worktrees.size(), 2u) << name;
+    EXPECT_EQ(info->worktrees[0].path, main) << name;
+    EXPECT_EQ(info->worktrees[1].path, linked) << name;
+    EXPECT_EQ(info->worktrees[1].branch, "other") << name;
+
+    const auto in_linked = repo_info_blocking(linked);
+    ASSERT_TRUE(in_linked.has_value()) << name << ": " << in_linked.error();
+    EXPECT_EQ(in_linked->root, linked) << name;
+    EXPECT_EQ(in_linked->main_root, main) << name;
+    EXPECT_EQ(in_linked->branch, "other") << name;
+
+    const auto files = repo_files_blocking(info->root);
+    ASSERT_TRUE(files.has_value()) << name << ": " << files.error();
+    EXPECT_EQ(repo_files_response(*files), R"(["f.txt"])") << name;
+    const auto changed = changed_files_blocking(info->root, "HEAD");
+    ASSERT_TRUE(changed.has_value()) << name << ": " << changed.error();
+    EXPECT_EQ(changed_files_response(*changed), R"([{"path":"f.txt","status":"M"}])") << name;
+  }
 }
 
 }  // namespace
