@@ -67,15 +67,13 @@ std::expected<std::string, std::string> read_file_blocking(const std::string& pa
     const bool known = ::fstat(file->fd.get(), &now) == 0;
     return std::unexpected(editor_over_cap_text(std::max(content->size(), known ? static_cast<std::size_t>(now.st_size) : 0)));
   }
-  if (auto refusal = editor_text_refusal(*content)) return std::unexpected(std::move(*refusal));
+  if (looks_binary(*content)) return std::unexpected(binary_file_text);
+  if (!platform::is_valid_utf8(*content)) return std::unexpected("not valid UTF-8");
   return std::move(*content);
 }
 
-std::optional<std::string> editor_text_refusal(std::string_view content) {
-  const std::size_t window = std::min(content.size(), binary_window);
-  if (std::memchr(content.data(), '\0', window) != nullptr) return "binary file";
-  if (!platform::is_valid_utf8(content)) return "not valid UTF-8";
-  return std::nullopt;
+bool looks_binary(std::string_view content) {
+  return std::memchr(content.data(), '\0', std::min(content.size(), binary_window)) != nullptr;
 }
 
 std::string editor_over_cap_text(std::size_t size) {

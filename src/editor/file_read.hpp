@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <expected>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,9 +14,10 @@ inline constexpr std::size_t editor_size_cap = 8 * 1024 * 1024;
 // 8,000 bytes) or is not valid UTF-8.
 std::expected<std::string, std::string> read_file_blocking(const std::string& path);
 
-// Why content within the cap cannot be edited as text ("binary file", "not valid
-// UTF-8"), or nothing when it can.
-std::optional<std::string> editor_text_refusal(std::string_view content);
+inline constexpr const char* binary_file_text = "binary file";
+
+// Whether content is taken for binary: a NUL among its first 8,000 bytes.
+bool looks_binary(std::string_view content);
 
 // "file is N MiB — over the 8 MiB editor cap" for a file of `size` bytes.
 std::string editor_over_cap_text(std::size_t size);

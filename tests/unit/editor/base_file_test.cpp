@@ -1,5 +1,7 @@
 #include "editor/base_file.hpp"
 
+#include "editor/file_read.hpp"
+
 #include "git_fixture.hpp"
 
 #include <filesystem>
@@ -36,6 +38,32 @@ TEST_F(BaseFileTest, EveryFailureIsTheEmptyText) {
   EXPECT_EQ(read_base_file_blocking(repo, "dir/file one.txt", "no-such-revision"), "");
   EXPECT_EQ(read_base_file_blocking(temp / "missing", "dir/file one.txt", "HEAD"), "");
   EXPECT_EQ(read_base_file_blocking(temp.path(), "dir/file one.txt", "HEAD"), "");
+}
+
+// The base is held to the working file's limits: never more than the cap read, and
+// what would not open as a text refused with the same words.
+TEST_F(BaseFileTest, ContentTheEditorWouldNotOpenIsRefusedAsReadFileRefusesIt) {
+  struct Case {
+    std::string name, content;
+    std::optional<std::string> error;  // none: the content comes back
+  } const cases[] = {
+      {"exactly the cap.txt", std::string(editor_size_cap, 'a'), std::nullopt},
+      {"over the cap.txt", std::string(20'000'000, 'a'), "file is 19 MiB — over the 8 MiB editor cap"},
+      {"just over.txt", std::string(editor_size_cap + 1, 'a'), "file is 8 MiB — over the 8 MiB editor cap"},
+      {"binary.bin", "PK\x03\x04"s + std::string(100, '\0'), "binary file"},
+      {"late NUL.txt", std::string(8000, 'a') + "\0"s, std::nullopt},
+  };
+  for (const auto& c : cases) put_file(repo + "/" + c.name, c.content);
+  commit_all(repo, "large and binary");
+  for (const auto& c : cases) {
+    const auto base = read_base_file_blocking(repo, c.name, "HEAD");
+    if (c.error) {
+      EXPECT_EQ(base, std::unexpected(*c.error)) << c.name;
+    } else {
+      ASSERT_TRUE(base.has_value()) << c.name << ": " << base.error();
+      EXPECT_TRUE(*base == c.content) << c.name;
+    }
+  }
 }
 
 TEST_F(BaseFileTest, BaseBeginningWithADashIsNeverAnOption) {
