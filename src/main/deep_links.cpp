@@ -31,15 +31,6 @@ bool on_base_host(std::string_view address, std::string_view base) {
   return parsed && parsed_base && parsed->host == parsed_base->host;
 }
 
-void start_editor_thread(framework::App& app, editor::EditorRequest request) {
-  // The application's own thread: it is joined before the application goes.
-  const auto started =
-      app.start_thread([&app, request](std::stop_token) { open_editor_thread(app, request); });
-  // Without a thread the listener posts the task itself: it still runs on a later
-  // turn of the loop, after the listener has returned.
-  if (!started) open_editor_thread(app, std::move(request));
-}
-
 }  // namespace
 
 std::optional<editor::EditorRequest> read_startup_deep_link(framework::App& app) {
@@ -56,7 +47,10 @@ void handle_open_url(framework::App& app, const std::string& payload_json) {
   const auto url = first_url(payload_json);
   if (!url || url->scheme == "file") return;
   if (is_edit_link(*url)) {
-    start_editor_thread(app, editor::editor_request_from_query(*url));
+    // Posted from here, not from a thread of its own: the loop runs what is posted
+    // in the order it was posted, so links open in the order they came, and still
+    // only after the listener has returned.
+    open_editor_later(app, editor::editor_request_from_query(*url));
     return;
   }
   auto target = deep_link_target(*url);
@@ -85,7 +79,7 @@ std::string deep_link_target(const platform::url::Url& url) {
   return on_base_host(address, base) ? address : base;
 }
 
-void open_editor_thread(framework::App& app, editor::EditorRequest request) {
+void open_editor_later(framework::App& app, editor::EditorRequest request) {
   (void)app.run_on_main_thread(editor::open_editor_task(app, std::move(request)));
 }
 

@@ -23,7 +23,8 @@ void handle_open_url(framework::App& app, const std::string& payload_json);
 // address.
 std::string deep_link_target(const platform::url::Url& url);
 
-// Carries an edit link's request from the listener back to the main thread.
-void open_editor_thread(framework::App& app, editor::EditorRequest request);
+// Opens the editor on an edit link's request on a later turn of the main thread's
+// loop; requests posted one after another open in that order.
+void open_editor_later(framework::App& app, editor::EditorRequest request);
 
 }  // namespace tessvane::shell

@@ -223,6 +223,22 @@ TEST_F(DeepLinks, AnEditLinkOpensTheEditorOnTheMainThread) {
   EXPECT_EQ(app.emitted[0], (std::pair<std::string, std::string>{"editor-open", R"({"project":"web"})"}));
 }
 
+TEST_F(DeepLinks, EditLinksOpenInTheOrderTheyCame) {
+  make_main();
+  handle_open_url(app, R"(["tessvane://edit?path=/first"])");
+  ASSERT_TRUE(editor_opened());
+  (void)editor::take_pending_requests(app.state<editor::EditorPending>());
+
+  std::vector<std::pair<std::string, std::string>> expected;
+  for (int i = 1; i <= 80; ++i) {
+    handle_open_url(app, "[\"tessvane://edit?path=/f/" + std::to_string(i) + "\"]");
+    expected.emplace_back("editor-open", R"({"path":"/f/)" + std::to_string(i) + R"("})");
+  }
+  app.stop_threads();
+  app.run_posted();
+  EXPECT_EQ(app.emitted, expected);
+}
+
 TEST_F(DeepLinks, OpenedFilesOpenTheEditorInOrderAndNeverNavigate) {
   const auto main = make_main();
   open_files_run_handler(app, RunEvent{RunEvent::Kind::Opened,
