@@ -2,6 +2,7 @@
 // or folder by its path, a project by its name, or a card's artifact.
 import { askAboutPath, invoke } from "./bridge.js";
 import { releaseModel } from "./buffers.js";
+import { cardIdText } from "./card-id.js";
 import { forgetViewStates, makeEditorEarly, releaseEditors } from "./editors.js";
 import { palette, projectPicker } from "./palette.js";
 import { loadRepo } from "./repository.js";
@@ -24,7 +25,9 @@ export const handleRequest = (request) => inTurn(() => routeRequest(request));
 export async function routeRequest(request, asked = null) {
   try {
     const req = request || {};
-    if (req.artifact && req.src) await openArtifact(req);
+    // A card id is kept as its digits: as a number it could name another card.
+    const card = req.artifact === undefined ? null : cardIdText(req.artifact);
+    if (card && card !== "0" && req.src) await openArtifact({ ...req, artifact: card });
     else if (req.path) await openPath(req.path, asked || askAboutPath(req.path));
     else if (req.project) await openProject(req.project, req.branch || "", req.hint || "");
   } catch (error) {

@@ -36,7 +36,8 @@ export function save() {
 async function writeSave(tab, buffer, form, { version, ends, content }) {
   try {
     if (isArtifact(tab)) {
-      const address = await invoke("artifact_save", { cardId: Number(tab.artifact), content });
+      // The id goes as its digits, which the command reads exactly.
+      const address = await invoke("artifact_save", { cardId: tab.artifact, content });
       if (address) tab.src = address;
     } else {
       await invoke("write_file", { path: tab.abs, content });
