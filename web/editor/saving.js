@@ -3,13 +3,15 @@ import { errorText, invoke } from "./bridge.js";
 import { diskForms } from "./buffers.js";
 import { message } from "./dialogs.js";
 import { diskText } from "./disk-form.js";
+import { queuePerKey } from "./queue-per-key.js";
 import { refresh } from "./repository.js";
 import { S, isArtifact } from "./state.js";
 import { renderTabs } from "./tabs.js";
 
-// Saves are written one after another, in the order they were asked for, so that an
-// older text never lands over a newer one.
-let savesDone = Promise.resolve();
+// The saves of one tab's file (or card) are written one after another, in the order
+// they were asked for, so that an older text never lands over a newer one; another
+// file's save does not wait for them.
+const inTurnForFile = queuePerKey();
 
 // The text is taken at once, as the buffer shows it when the save is asked for.
 export function save() {
@@ -30,7 +32,7 @@ export function save() {
     return;
   }
   const text = { version, ends: form.ends.slice(), content: diskText(buffer.getLinesContent(), form) };
-  savesDone = savesDone.then(() => writeSave(tab, buffer, form, text));
+  inTurnForFile(tab.abs, () => writeSave(tab, buffer, form, text));
 }
 
 async function writeSave(tab, buffer, form, { version, ends, content }) {
