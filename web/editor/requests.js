@@ -49,7 +49,14 @@ async function openArtifact(req) {
     releaseModel(key);
     forgetViewStates(S.tabs[index]);
   }
-  await show(index);
+  inBackground(show(index));
+}
+
+// A request holds up the next one until its tab has its place, not while the tab's
+// content loads: an artifact from a service that answers slowly, or never, would
+// otherwise keep every later link waiting.
+function inBackground(showing) {
+  showing.catch((error) => console.error("editor request failed:", error));
 }
 
 async function openPath(path, { read, dirAsked, infoAsked }) {
@@ -104,7 +111,7 @@ async function openPathWith(path, read, [dir, info], shown = null) {
       const rel = path.slice(S.root.length + 1);
       const listed = S.changed.find((c) => c.path === rel);
       if (shown && S.tabs.includes(shown)) shown.status = listed ? listed.status : "";
-      await openFile(rel, "code", read);
+      inBackground(openFile(rel, "code", read));
     }
     return;
   }
@@ -115,7 +122,7 @@ async function openPathWith(path, read, [dir, info], shown = null) {
   S.changed = [];
   renderSide();
   renderTop();
-  if (wanted) await openFile(lastSegment(path), "code", read);
+  if (wanted) inBackground(openFile(lastSegment(path), "code", read));
 }
 
 async function openProject(name, branch, hint) {
@@ -133,6 +140,6 @@ async function openProject(name, branch, hint) {
   }
   if (!(await loadRepo(info))) return;
   const first = S.changed.find((c) => c.status !== "D");
-  if (first) await openFile(first.path, "diff");
+  if (first) inBackground(openFile(first.path, "diff"));
   if (hint) palette(hint);
 }

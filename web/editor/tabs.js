@@ -12,9 +12,13 @@ import { markActive } from "./side-bar.js";
 import { S, absOf, baseRef, isArtifact, lastSegment } from "./state.js";
 import { renderTop } from "./top-bar.js";
 
+// The tab of the last showing begun owns the editor: a showing whose content comes
+// after a later showing has begun attaches nothing, so a slow artifact never takes
+// the editor from the file shown since.
 export async function show(index, read = null) {
   const tab = S.tabs[index];
   if (!tab) return;
+  const current = () => S.tabs[S.active] === tab;
   S.active = index;
   saveViewState();
   S.activePrev = tab;
@@ -38,7 +42,7 @@ export async function show(index, read = null) {
     }
     const left = monaco.editor.createModel(baseText, detectLanguage(tab.rel));
     const right = await rightMade;
-    if (editor !== diffEditor || right.isDisposed()) {
+    if (editor !== diffEditor || right.isDisposed() || !current()) {
       left.dispose();
       return;
     }
@@ -52,7 +56,7 @@ export async function show(index, read = null) {
     releaseDiff();
     const editor = codeEditorMade();
     const buffer = await model(tab, read);
-    if (editor !== codeEditor || buffer.isDisposed()) return;
+    if (editor !== codeEditor || buffer.isDisposed() || !current()) return;
     // An editor made while its area was hidden has no size yet: given one now, it
     // draws the buffer once instead of again when its resize is noticed.
     if (appearing) editor.layout();
