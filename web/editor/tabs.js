@@ -1,6 +1,6 @@
 // The tabs: the one shown in the editor area, and the tab row above it.
 import { detectLanguage, monaco } from "/codeedit-2.mjs";
-import { invoke } from "./bridge.js";
+import { errorText, invoke } from "./bridge.js";
 import { model, releaseModel } from "./buffers.js";
 import { icon, keyable, $ } from "./elements.js";
 import { ask } from "./dialogs.js";
@@ -34,11 +34,13 @@ export async function show(index, read = null) {
     releaseLeft();
     // Both sides are read at once.
     const rightMade = model(tab, read);
+    // A base the editor would not open as a file (over the cap, binary) shows why,
+    // as a failed read of the file does; a file that the base does not hold is empty.
     let baseText = "";
     try {
       baseText = await invoke("read_base_file", { root: S.root, rel: tab.rel, base: baseRef() });
-    } catch {
-      baseText = "";
+    } catch (error) {
+      baseText = "⌁ " + errorText(error);
     }
     const left = monaco.editor.createModel(baseText, detectLanguage(tab.rel));
     const right = await rightMade;
