@@ -10,7 +10,10 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { By, Key } from "selenium-webdriver";
-import { EDITOR_PAGE, openEditorWindow, settlePage, waitForPageState } from "./lib/editor-window.mjs";
+import {
+  EDITOR_PAGE, EDITOR_PAGE_STATE, openEditorWindow, settlePage, waitForPageState, pressCtrl as pressCtrlIn, requestEditor,
+  setBuffer as setBufferOf,
+} from "./lib/editor-window.mjs";
 import { git } from "./lib/git.mjs";
 import { startEnvironment } from "./lib/harness.mjs";
 import { waitForUrl } from "./lib/page.mjs";
@@ -30,39 +33,6 @@ async function keepScreenshot(driver, file) {
     console.error(`screenshot left out: ${error.message}`);
   }
 }
-
-// What the page shows, read in the page: the side bar's rows, the tabs and, through
-// the editor component's own module, the editors and their buffers. It is read in a
-// task of its own, so never halfway through the page's handling of an answer (the
-// steps between two of its awaits would otherwise show).
-const PAGE_STATE = `
-  const rows = (id) => [...document.querySelectorAll("#" + id + " .row")].map((r) => r.dataset.path);
-  const inOwnTask = (read) => new Promise((resolve) => setTimeout(() => resolve(read())));
-  return import("/codeedit-2.mjs").then(({ monaco }) => inOwnTask(() => {
-    const code = monaco.editor.getEditors().filter((e) => !e.getContainerDomNode().closest(".monaco-diff-editor"));
-    const diff = monaco.editor.getDiffEditors().map((d) => d.getModel())
-      .map((m) => m && { original: m.original.getValue(), modified: m.modified.getValue() });
-    return {
-      proj: document.getElementById("proj").textContent,
-      wt: document.getElementById("wt").textContent,
-      changedCount: document.getElementById("changed-n").textContent,
-      changed: rows("changed"),
-      tree: rows("tree"),
-      tabs: [...document.querySelectorAll("#tabs .tab")].map((t) => ({ title: t.title, cls: t.className })),
-      emptyShown: !document.getElementById("empty").hidden,
-      paletteOpen: document.getElementById("palette").classList.contains("open"),
-      dialogOpen: document.getElementById("dialog").classList.contains("open"),
-      code: code.map((e) => e.getModel() && {
-        path: e.getModel().uri.path,
-        text: e.getModel().getValue(),
-        model: e.getModel().id,
-        line: e.getPosition().lineNumber,
-        column: e.getPosition().column,
-        scrollTop: e.getScrollTop(),
-      }),
-      diff,
-    };
-  }));`;
 
 // The standard fixture: a branch "feature" with a commit of its own over "main", an
 // uncommitted change and an untracked file. Against the merge base with main the
@@ -102,10 +72,10 @@ describe("editor page", () => {
   };
 
   async function state() {
-    return app.driver.executeScript(PAGE_STATE);
+    return app.driver.executeScript(EDITOR_PAGE_STATE);
   }
 
-  const waitForState = (check, what) => waitForPageState(app.driver, PAGE_STATE, check, what);
+  const waitForState = (check, what) => waitForPageState(app.driver, EDITOR_PAGE_STATE, check, what);
 
   // The state once everything that a finished user action started has had its turn.
   async function settledState() {
@@ -140,22 +110,9 @@ describe("editor page", () => {
     await waitForState((s) => !s.paletteOpen && s.tabs.length === 0, "the idle page");
   }
 
-  async function request(req) {
-    await app.driver.executeScript(
-      "return window.__TESSVANE__.event.emit('editor-open', arguments[0]).then(() => true);", req);
-  }
-
-  async function setBuffer(abs, text) {
-    await app.driver.executeScript(`
-      return import("/codeedit-2.mjs").then(({ monaco }) => {
-        monaco.editor.getModel(monaco.Uri.file(arguments[0])).setValue(arguments[1]);
-        return true;
-      });`, abs, text);
-  }
-
-  async function pressCtrl(key) {
-    await app.driver.actions().keyDown(Key.CONTROL).sendKeys(key).keyUp(Key.CONTROL).perform();
-  }
+  const request = (req) => requestEditor(app.driver, req);
+  const setBuffer = (abs, text) => setBufferOf(app.driver, abs, text);
+  const pressCtrl = (key) => pressCtrlIn(app.driver, key);
 
   async function openFinder() {
     await pressCtrl("p");

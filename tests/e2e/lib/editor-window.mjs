@@ -1,11 +1,48 @@
 // The editor window of a running application, opened as a user opens it: a second
 // launch with an edit link hands the link over to the running instance.
+import { Key } from "selenium-webdriver";
 import { applicationBinary } from "./app.mjs";
 import { waitForUrl } from "./page.mjs";
 import { startProcess } from "./processes.mjs";
 import { waitFor, withTimeout } from "./wait.mjs";
 
 export const EDITOR_PAGE = "tessvane-app://localhost/editor.html";
+
+// What the editor page shows, read in the page: the bars, the side bar's rows, the
+// tabs, the in-page dialog and, through the editor component's own module, the
+// editors and their buffers. It is read in a task of its own, so never halfway through
+// the page's handling of an answer (the steps between two of its awaits would
+// otherwise show).
+export const EDITOR_PAGE_STATE = `
+  const rows = (id) => [...document.querySelectorAll("#" + id + " .row")].map((r) => r.dataset.path);
+  const inOwnTask = (read) => new Promise((resolve) => setTimeout(() => resolve(read())));
+  return import("/codeedit-2.mjs").then(({ monaco }) => inOwnTask(() => {
+    const code = monaco.editor.getEditors().filter((e) => !e.getContainerDomNode().closest(".monaco-diff-editor"));
+    const diff = monaco.editor.getDiffEditors().map((d) => d.getModel())
+      .map((m) => m && { original: m.original.getValue(), modified: m.modified.getValue() });
+    return {
+      proj: document.getElementById("proj").textContent,
+      wt: document.getElementById("wt").textContent,
+      changedCount: document.getElementById("changed-n").textContent,
+      changed: rows("changed"),
+      tree: rows("tree"),
+      tabs: [...document.querySelectorAll("#tabs .tab")].map((t) => ({ title: t.title, cls: t.className })),
+      emptyShown: !document.getElementById("empty").hidden,
+      paletteOpen: document.getElementById("palette").classList.contains("open"),
+      dialogOpen: document.getElementById("dialog").classList.contains("open"),
+      dialogText: document.getElementById("dialog").classList.contains("open")
+        ? document.getElementById("dialog-text").textContent : null,
+      code: code.map((e) => e.getModel() && {
+        path: e.getModel().uri.path,
+        text: e.getModel().getValue(),
+        model: e.getModel().id,
+        line: e.getPosition().lineNumber,
+        column: e.getPosition().column,
+        scrollTop: e.getScrollTop(),
+      }),
+      diff,
+    };
+  }));`;
 
 /**
  * Opens the editor window of `app` (a run of `env`) with an edit link for the path
@@ -63,4 +100,24 @@ export function makeUnsavedEdit(driver, file, text) {
     return import("/codeedit-2.mjs").then(({ monaco }) => {
       monaco.editor.getModel(monaco.Uri.file(arguments[0])).setValue(arguments[1]);
     });`, file, text);
+}
+
+/** Hands the editor page the request REQ as the event a link or a dropped file brings. */
+export async function requestEditor(driver, req) {
+  await driver.executeScript(
+    "return window.__TESSVANE__.event.emit('editor-open', arguments[0]).then(() => true);", req);
+}
+
+/** Gives the buffer of the tab whose identity is ABS the text TEXT, as an edit would. */
+export async function setBuffer(driver, abs, text) {
+  await driver.executeScript(`
+    return import("/codeedit-2.mjs").then(({ monaco }) => {
+      monaco.editor.getModel(monaco.Uri.file(arguments[0])).setValue(arguments[1]);
+      return true;
+    });`, abs, text);
+}
+
+/** Presses KEY with Ctrl held, as the user does. */
+export async function pressCtrl(driver, key) {
+  await driver.actions().keyDown(Key.CONTROL).sendKeys(key).keyUp(Key.CONTROL).perform();
 }
