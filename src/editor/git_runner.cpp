@@ -31,6 +31,18 @@ const std::vector<std::string> safe_options = {
     "-c", "core.hooksPath=/dev/null", "-c", "log.showSignature=false",
 };
 
+// The variables by which an environment points git at a repository, an index or
+// settings other than those of the folder it runs in (git's own list of them, which
+// it clears itself when it moves into another repository). Inherited from a
+// terminal or a hook, they would have every question about a folder answered by
+// another repository.
+const std::vector<std::string> repository_variables = {
+    "GIT_ALTERNATE_OBJECT_DIRECTORIES", "GIT_CONFIG",       "GIT_CONFIG_PARAMETERS", "GIT_CONFIG_COUNT",
+    "GIT_OBJECT_DIRECTORY",             "GIT_DIR",          "GIT_WORK_TREE",         "GIT_IMPLICIT_WORK_TREE",
+    "GIT_GRAFT_FILE",                   "GIT_INDEX_FILE",   "GIT_NO_REPLACE_OBJECTS", "GIT_REPLACE_REF_BASE",
+    "GIT_PREFIX",                       "GIT_INTERNAL_SUPER_PREFIX", "GIT_SHALLOW_FILE", "GIT_COMMON_DIR",
+};
+
 // The variable whose value the setting at `index` is read from.
 std::string setting_variable(std::size_t index) { return "TESSVANE_GIT_SETTING_" + std::to_string(index); }
 
@@ -45,6 +57,7 @@ std::expected<platform::ProcessOutput, std::string> run(const std::string& folde
   // the application's own current folder by accident.
   options.working_folder = folder;
   options.output_limit = output_limit;
+  options.removed_environment = repository_variables;
   // Each setting's value comes from a variable: a name taken from the repository
   // may hold "=", which "-c" would cut at.
   for (std::size_t i = 0; i < settings.size(); ++i) {

@@ -102,16 +102,20 @@ void drain(Pipe& out, Pipe& err, pid_t pid, std::optional<std::size_t> output_li
   }
 }
 
-// This process's environment with `added` set over it: an entry of the same name
-// is left out.
-std::vector<std::string> environment_with(const std::vector<std::pair<std::string, std::string>>& added) {
+bool names_variable(std::string_view entry, std::string_view name) {
+  return entry.starts_with(name) && entry.size() > name.size() && entry[name.size()] == '=';
+}
+
+// This process's environment without the `removed` names and with `added` set over
+// it: an entry of the same name is left out.
+std::vector<std::string> environment_with(const std::vector<std::pair<std::string, std::string>>& added,
+                                          const std::vector<std::string>& removed) {
   std::vector<std::string> entries;
   for (char** entry = environ; *entry; ++entry) {
     const std::string_view text = *entry;
-    const bool replaced = std::ranges::any_of(added, [&](const auto& variable) {
-      return text.starts_with(variable.first) && text.size() > variable.first.size() &&
-             text[variable.first.size()] == '=';
-    });
+    const bool replaced =
+        std::ranges::any_of(added, [&](const auto& variable) { return names_variable(text, variable.first); }) ||
+        std::ranges::any_of(removed, [&](const auto& name) { return names_variable(text, name); });
     if (!replaced) entries.emplace_back(text);
   }
   for (const auto& [name, value] : added) entries.push_back(name + "=" + value);
@@ -151,8 +155,8 @@ std::expected<ProcessOutput, int> run_process(const std::string& program,
 
   std::vector<std::string> environment;
   std::vector<char*> envp;
-  if (!options.environment.empty()) {
-    environment = environment_with(options.environment);
+  if (!options.environment.empty() || !options.removed_environment.empty()) {
+    environment = environment_with(options.environment, options.removed_environment);
     for (auto& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
   }

@@ -24,6 +24,8 @@ struct ProcessOptions {
   std::optional<std::string> working_folder;  // none: the current folder
   // Set for the program over this process's own environment.
   std::vector<std::pair<std::string, std::string>> environment;
+  // Left out of the program's environment.
+  std::vector<std::string> removed_environment;
   // The most of standard output that is kept; a program that writes more is ended
   // then, so that no more is ever held.
   std::optional<std::size_t> output_limit;

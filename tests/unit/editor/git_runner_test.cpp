@@ -64,5 +64,20 @@ TEST_F(GitRunnerTest, StandardErrorOfASuccessfulRunIsIgnored) {
   EXPECT_EQ(run_git(repo.path(), {"switch", "-c", "third"}).value(), "");
 }
 
+TEST_F(GitRunnerTest, ARepositoryNamedByTheEnvironmentIsNeverAsked) {
+  TempFolder asked;
+  TempFolder other;
+  make_repo(asked.path(), {{"asked.txt", "a\n"}});
+  make_repo(other.path(), {{"other.txt", "o\n"}});
+  // As in a terminal or a hook of the other repository.
+  tessvane::testing::ScopedEnv env;
+  env.set("GIT_DIR", other / ".git")
+      .set("GIT_WORK_TREE", other.path())
+      .set("GIT_INDEX_FILE", other / ".git/index")
+      .set("GIT_CONFIG_PARAMETERS", "'core.bare'='true'");
+  EXPECT_EQ(run_git(asked.path(), {"rev-parse", "--show-toplevel"}).value(), asked.path() + "\n");
+  EXPECT_EQ(run_git(asked.path(), {"ls-files", "-z"}).value(), "asked.txt\0"s);
+}
+
 }  // namespace
 }  // namespace tessvane::editor
