@@ -6,6 +6,7 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { withoutGitVariables } from "../../tests/e2e/lib/git.mjs";
 import { waitFor } from "../../tests/e2e/lib/wait.mjs";
 
 export { openEditorWindow } from "../../tests/e2e/lib/editor-window.mjs";
@@ -32,7 +33,7 @@ function git(cwd, ...args) {
     cwd,
     stdio: ["ignore", "ignore", "inherit"],
     env: {
-      ...process.env,
+      ...withoutGitVariables(process.env),
       GIT_CONFIG_GLOBAL: "/dev/null",
       GIT_CONFIG_NOSYSTEM: "1",
       GIT_AUTHOR_NAME: "Bench",

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessvane::editor::testing {
@@ -55,10 +57,13 @@ inline std::vector<std::string> names_in(const std::string& folder) {
 
 // Base of the tests that build real repositories: git runs without the machine's
 // own configuration and with a fixed identity, so that the tests behave the same on
-// a clean machine as on a developer's.
+// a clean machine as on a developer's. No git variable of the caller's reaches it:
+// a suite run from a hook or a rebase's exec has GIT_DIR set, and the fixtures would
+// otherwise commit into the caller's repository.
 class GitTest : public ::testing::Test {
  protected:
   GitTest() {
+    for (const auto& name : git_variables()) env_.unset(name);
     env_.set("GIT_CONFIG_GLOBAL", "/dev/null")
         .set("GIT_CONFIG_NOSYSTEM", "1")
         .set("GIT_AUTHOR_NAME", "Test Author")
@@ -79,6 +84,15 @@ class GitTest : public ::testing::Test {
     }
     if (!run->success()) ADD_FAILURE() << "git " << arguments.at(4) << " failed: " << run->standard_error;
     return run->standard_output;
+  }
+
+  static std::vector<std::string> git_variables() {
+    std::vector<std::string> names;
+    for (char** entry = environ; *entry; ++entry) {
+      const std::string_view text = *entry;
+      if (text.starts_with("GIT_")) names.emplace_back(text.substr(0, text.find('=')));
+    }
+    return names;
   }
 
   static std::string head(const std::string& repo) {
